@@ -1,6 +1,8 @@
 #include "headless/front_end_options.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace vyr {
 
@@ -21,6 +23,15 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+// The player moves to its home directory during start-up, so a path the user
+// typed is made absolute now, against the directory the run started in.
+std::string FromStartDirectory(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -59,7 +70,8 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
             }
             options.ticks = n;
         } else if (word == "--snapshot") {
-            if (!value(options.snapshotPath)) return false;
+            if (!value(text)) return false;
+            options.snapshotPath = FromStartDirectory(text);
         } else if (word == "--size") {
             if (!value(text)) return false;
             if (!ParseSize(text, options.width, options.height)) {

@@ -286,6 +286,15 @@ TEST_F(HeadlessPlayer, SnapshotIsAPngOfTheRequestedSize) {
     EXPECT_EQ(be32(20), 200);
 }
 
+TEST_F(HeadlessPlayer, ARelativeSnapshotPathIsTakenFromTheStartingDirectory) {
+    const std::string show = WriteShow("show.ild", test::SquareIlda());
+    const std::string start = temp_.File("start");
+    std::filesystem::create_directories(start + "/out");
+    ASSERT_EQ(Play("--ticks 2 --snapshot out/snap.png " + show, start).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(start + "/out/snap.png"));
+    EXPECT_FALSE(std::filesystem::exists(HomeFile("out/snap.png")));
+}
+
 TEST_F(HeadlessPlayer, BadFrontEndOptionsAreRefused) {
     for (const char* words : {"--ticks", "--ticks -3", "--size 10", "--frobnicate"}) {
         const PlayerRun run = Play(words);
