@@ -14,7 +14,7 @@
 
 #include "app/application.h"
 #include "app/config_file.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "headless/headless_host.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "playback/main_loop.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
+#include "core/log.h"
 #include "content/ilda_reader.h"
 
 namespace {

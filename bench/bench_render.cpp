@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "display_ticks.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "model/frame_sequence.h"
 #include "render/device_riya.h"
 #include "render/palettes.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/log.h"
+#include "core/log.h"
 #include "content/ilda_reader.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr {
 

@@ -22,7 +22,7 @@
 #include <type_traits>
 
 #include "abstract/abstract.h"
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr {
 

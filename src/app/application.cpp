@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/log.h"
+#include "core/log.h"
 
 #include <filesystem>
 #include <system_error>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 namespace vyr {
 

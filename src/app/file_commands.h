@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "content/font_list.h"
 #include "model/track_list.h"
 #include "panels/main_form.h"

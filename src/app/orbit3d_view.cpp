@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/config_file.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "app/main_window.h"
 
 namespace vyr {

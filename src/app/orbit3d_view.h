@@ -7,7 +7,7 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/file_commands.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "content/font_list.h"
 #include "model/track_list.h"
 #include "panels/main_form.h"

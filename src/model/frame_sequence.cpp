@@ -1,6 +1,6 @@
 #include "model/frame_sequence.h"
 
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr {
 

@@ -1,6 +1,6 @@
 #include "model/track_list.h"
 
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log.h"
+#include "core/log.h"
 #include "render/palettes.h"
 
 namespace vyr {

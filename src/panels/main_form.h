@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "model/track_list.h"
 #include "playback/track_manipulation.h"
 

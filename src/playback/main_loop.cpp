@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/log.h"
+#include "core/log.h"
 #include "platform/canvas.h"
 
 namespace vyr {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr {
 

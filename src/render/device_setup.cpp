@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/shared_library.h"
 #include "render/device_riya.h"
 #include "render/output_device.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "abstract/abstract.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "platform/canvas.h"
 #include "playback/track_manipulation.h"
 #include "render/palettes.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "content/font_list.h"
 #include "content/text_scroll.h"
 #include "model/frame_sequence.h"

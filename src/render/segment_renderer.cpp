@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/log.h"
+#include "core/log.h"
 #include "platform/canvas.h"
 #include "render/color_mode.h"
 

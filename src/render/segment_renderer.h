@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "model/point.h"
 #include "model/track.h"
 #include "platform/canvas.h"

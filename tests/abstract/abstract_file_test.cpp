@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "abstract/abstract.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "support/temp_home.h"
 
 namespace vyr::test {

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/log.h"
+#include "core/log.h"
 #include "app/main_window.h"
 #include "desktop/desktop_main.h"
 #include "desktop/desktop_player.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "render/device_setup.h"
 #include "support/riya_trace.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "content/font_list.h"
 #include "model/frame_sequence.h"
 #include "model/track_list.h"

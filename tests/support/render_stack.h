@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "content/font_list.h"
 #include "model/track_list.h"
 #include "playback/track_manipulation.h"

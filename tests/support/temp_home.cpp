@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/log.h"
+#include "core/log.h"
 
 namespace vyr::test {
 
