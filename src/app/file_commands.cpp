@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "abstract/abstract.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "app/main_window.h"
 #include "content/ilda_reader.h"
 #include "content/text_scroll.h"
@@ -106,13 +106,13 @@ void FileCommands::OnOpenTextFile(const std::string& path) {
 }
 
 void FileCommands::OnOpenCtsFile(const std::string& path) {
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    std::unique_ptr<ScriptStream> stream = ScriptStream::Open(path);
     if (stream == nullptr) {
         script_.Replace(nullptr);
         host_.MessageBox("OnOpenCtsFile(): failed to open file for reading.", MessageIcon::kInformation);
         return;
     }
-    script_.Replace(stream);
+    script_.Replace(std::move(stream));
     host_.SetDocumentTitle(path);
     script_.headerPending = true;
     script_.playing = true;

@@ -1,35 +1,37 @@
 #pragma once
 
-#include <cstdio>
+#include <memory>
+
+#include "script/script_stream.h"
 
 namespace vyr {
 
-// The view's current show script: the open stream and where the interpreter
-// stands. The stream may be borrowed from a live control button, which keeps
-// ownership of it.
+// The view's current show script: the stream and where the interpreter
+// stands. The stream is either the view's own (a script opened from the file
+// menu or the command line) or borrowed from a live control button, which
+// keeps it; a borrowed stream is only let go, never destroyed, here.
 struct ScriptState {
-    ScriptState() = default;
-    ScriptState(const ScriptState&) = delete;
-    ScriptState& operator=(const ScriptState&) = delete;
-    ~ScriptState() { Close(); }
-
     bool StreamPresent() const { return stream != nullptr; }
 
-    // Takes an owned stream, closing the one held before.
-    void Replace(std::FILE* newStream) {
-        Close();
-        stream = newStream;
-        borrowed = false;
+    // Takes a stream of the view's own (or none), letting go of the one held.
+    void Replace(std::unique_ptr<ScriptStream> newStream) {
+        owned = std::move(newStream);
+        stream = owned.get();
     }
+    // Borrows a live button's stream, letting go of the one held.
+    void Borrow(ScriptStream& buttonStream) {
+        owned.reset();
+        stream = &buttonStream;
+    }
+    bool Borrowed() const { return stream != nullptr && owned == nullptr; }
     void Close() {
-        if (stream != nullptr && !borrowed) std::fclose(stream);
+        owned.reset();
         stream = nullptr;
-        borrowed = false;
     }
 
-    std::FILE* stream = nullptr;
-    bool borrowed = false;
-    bool headerPending = false;  // the script's header line is still to be read
+    ScriptStream* stream = nullptr;
+    std::unique_ptr<ScriptStream> owned;
+    bool headerPending = false;  // the script's header word is still to be read
     bool playing = false;
 };
 
