@@ -8,6 +8,7 @@
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
 #include "platform/host.h"
+#include "platform/midi_service.h"
 #include "platform/shared_library.h"
 
 namespace vyr {
@@ -17,8 +18,13 @@ namespace vyr {
 // virtual clock) and the platform services, then feeds the view.
 class Application {
 public:
-    Application(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory)
-        : host_(host), libraries_(libraries), syncFile_(syncFile), programDirectory_(std::move(programDirectory)) {}
+    Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, SyncFileFunction syncFile,
+                std::string programDirectory)
+        : host_(host),
+          libraries_(libraries),
+          midi_(midi),
+          syncFile_(syncFile),
+          programDirectory_(std::move(programDirectory)) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -37,6 +43,7 @@ public:
 private:
     Host& host_;
     SharedLibraryLoader& libraries_;
+    MidiService& midi_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions commandLine_;

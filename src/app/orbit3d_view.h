@@ -7,11 +7,13 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/file_commands.h"
+#include "app/view_midi_target.h"
 #include "core/settings.h"
 #include "content/font_list.h"
 #include "model/track_list.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
+#include "platform/midi_service.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
 #include "playback/track_manipulation.h"
@@ -19,6 +21,8 @@
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
 #include "render/segment_renderer.h"
+#include "remote/midi.h"
+#include "remote/midi_control.h"
 #include "script/script_state.h"
 
 namespace vyr {
@@ -29,12 +33,13 @@ namespace vyr {
 // timer ticks and repaints, and destroys it when the main window closes.
 class COrbit3DView {
 public:
-    // `libraries` loads the DAC library, `syncFile` makes the configuration
+    // `libraries` loads the DAC library, `midiService` offers the MIDI input
+    // devices, `syncFile` makes the configuration
     // file durable, `programDirectory` holds the configuration file and the
     // default font. `commandLine` is the record the application start parsed;
     // the first update applies it and then clears its flags.
-    COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                 CommandLineOptions& commandLine);
+    COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
+                 std::string programDirectory, CommandLineOptions& commandLine);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -63,8 +68,11 @@ public:
     const PlaybackLoop& loop() const { return *loop_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    // The MIDI input, null when no device could be used.
+    const Midi* midi() const { return midi_.get(); }
 
 private:
+    void CreateMidi();
     void ApplyCommandLine();
     void PreviewRecomputed();
     void NotAvailableYet(int command);
@@ -72,6 +80,7 @@ private:
 
     Host& host_;
     SharedLibraryLoader& libraries_;
+    MidiService& midiService_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
@@ -91,6 +100,9 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<Midi> midi_;
+    std::unique_ptr<ViewMidiTarget> midiTarget_;
+    std::unique_ptr<MidiControl> midiControl_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
+#include "platform/midi_service.h"
 #include "platform/shared_library.h"
 
 namespace vyr {
@@ -15,7 +16,7 @@ namespace vyr {
 // event loop.
 class DesktopPlayer {
 public:
-    DesktopPlayer(SharedLibraryLoader& libraries, std::string programDirectory);
+    DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, std::string programDirectory);
     DesktopPlayer(const DesktopPlayer&) = delete;
     DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 

@@ -19,6 +19,7 @@ std::string PpsText(std::int64_t rate) {
 }
 
 void PlaybackLoop::OnDisplayPlay() {
+    if (startMidi) startMidi();
     if (!host_.SetTimer(DISPLAY_TIMER, settings_.FRAME_DISPLAY_TIMER_VALUE)) {
         host_.MessageBox("OnDisplayPlay(): Can't install DISPLAY_TIMER.", MessageIcon::kInformation);
         return;
@@ -33,6 +34,7 @@ void PlaybackLoop::OnDisplayPlay() {
 }
 
 void PlaybackLoop::OnDisplayPause() {
+    if (stopMidi) stopMidi();
     host_.KillTimer(DISPLAY_TIMER);
     playing = 0;
     host_.KillTimer(POINTS_PER_SECOND_TIMER);
@@ -86,7 +88,12 @@ void PlaybackLoop::DisplayTick() {
     // start another one.
     if (inDisplayTick_) return;
     inDisplayTick_ = true;
-    if (!script_.playing || state_.tracksBusy) {
+    const bool handled = pollMidi && pollMidi();
+    if (handled) {
+        // An event that did not pick a new live button leaves the script
+        // where it is; the tracks are drawn.
+        DrawTracks();
+    } else if (!script_.playing || state_.tracksBusy) {
         DrawTracks();
     } else if (script_.StreamPresent() && readCtsFile) {
         readCtsFile();

@@ -62,6 +62,12 @@ public:
     // Called after every drawn tick and every clearing of the preview, the
     // moments the preview area is recomputed.
     std::function<void()> onPreviewRecomputed;
+    // The MIDI poll and hold-repeat of a display tick: true when it acted on
+    // an event. Unset while no MIDI input is wired in.
+    std::function<bool()> pollMidi;
+    // The MIDI input's part of Play and Pause, done first; unset without MIDI input.
+    std::function<void()> startMidi;
+    std::function<void()> stopMidi;
 
 private:
     void DisplayTick();
