@@ -38,8 +38,7 @@ void BM_MidiQueue(benchmark::State& state) {
             event.status = 0x90;
             for (std::int64_t n = 0; n < kEventsPerRound; ++n) {
                 event.time = static_cast<std::uint32_t>(n);
-                while (!queue.Append(event)) {
-                }
+                while (!queue.Append(event)) std::this_thread::yield();
             }
             ++done;
         }
@@ -50,10 +49,12 @@ void BM_MidiQueue(benchmark::State& state) {
         rounds.fetch_add(1, std::memory_order_release);
         MidiEvent event;
         for (std::int64_t n = 0; n < kEventsPerRound;) {
-            if (queue.Take(event)) {
-                checksum += event.time;
-                ++n;
+            if (!queue.Take(event)) {
+                std::this_thread::yield();
+                continue;
             }
+            checksum += event.time;
+            ++n;
         }
     }
     const std::uint64_t allocations = bench::AllocationCount() - allocationsBefore;

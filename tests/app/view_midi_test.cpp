@@ -1,0 +1,113 @@
+// The view's MIDI input: made at start-up on the service the front end
+// hands over, started and stopped with playback, closed at shutdown.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/orbit3d_view.h"
+#include "platform/posix/shared_library_dlopen.h"
+#include "support/fake_host.h"
+#include "support/fake_midi_service.h"
+#include "support/riya_trace.h"
+#include "support/temp_home.h"
+
+namespace vyr {
+namespace {
+
+std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    const auto it = std::find(lines.begin(), lines.end(), line);
+    return it == lines.end() ? -1 : it - lines.begin();
+}
+
+class ViewMidi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        riya_ = std::make_unique<test::RiyaSimEnvironment>(home_);
+        libraries_ = MakePlayerLibraryLoader();
+    }
+
+    void Start(unsigned devices) {
+        midi_ = std::make_unique<test::FakeMidiService>(devices);
+        app_ = std::make_unique<Application>(host_, *libraries_, *midi_, nullptr, home_.Path().string());
+        ASSERT_TRUE(app_->Start({}));
+        view_ = app_->View();
+    }
+
+    test::TempHome home_;
+    std::unique_ptr<test::RiyaSimEnvironment> riya_;
+    std::unique_ptr<SharedLibraryLoader> libraries_;
+    test::FakeHost host_;
+    std::unique_ptr<test::FakeMidiService> midi_;
+    std::unique_ptr<Application> app_;
+    COrbit3DView* view_ = nullptr;
+};
+
+TEST_F(ViewMidi, DevicesOpenAtStartUpAndTheirCountIsShown) {
+    Start(2);
+    ASSERT_NE(view_->midi(), nullptr);
+    EXPECT_EQ(host_.panes[3], "MIDI: 2");
+    const std::vector<std::string> log = home_.LogLines();
+    const std::ptrdiff_t started = IndexOf(log, "Midi::Midi(): MIDI input started for device 1");
+    const std::ptrdiff_t created = IndexOf(log, "Midi object successfully created and initialized.");
+    ASSERT_GE(started, 0);
+    EXPECT_EQ(created, started + 1);
+    EXPECT_GT(IndexOf(log, "Starting program VYR_Player from directory"), created);
+    EXPECT_EQ(IndexOf(log, "No MIDI devices opened."), -1);
+}
+
+TEST_F(ViewMidi, WithoutDevicesThereIsNoMidiObject) {
+    Start(0);
+    EXPECT_EQ(view_->midi(), nullptr);
+    EXPECT_EQ(host_.panes[3], "MIDI: 0");
+    const std::vector<std::string> log = home_.LogLines();
+    const std::ptrdiff_t none = IndexOf(log, "No MIDI devices currently connected.");
+    ASSERT_GE(none, 0);
+    EXPECT_EQ(IndexOf(log, "No MIDI devices opened."), none + 1);
+    // Playing, pausing and ticking without MIDI input are as ever.
+    view_->OnDisplayPlay();
+    view_->OnTimer(1);
+    view_->OnDisplayPause();
+    app_->Close();
+    EXPECT_TRUE(midi_->calls.empty());
+}
+
+TEST_F(ViewMidi, PlayAndPauseStartAndStopTakingEvents) {
+    Start(1);
+    const Midi& midi = *view_->midi();
+    EXPECT_EQ(midi.running, 0);
+    midi_->Send(0, 0x90, 40, 100);
+    view_->OnDisplayPlay();
+    EXPECT_EQ(midi.running, 1);
+    EXPECT_TRUE(midi.QueueEmpty()) << "what came before Play is dropped";
+
+    midi_->Send(0, 0x90, 40, 100);
+    view_->OnTimer(1);
+    EXPECT_TRUE(midi.QueueEmpty()) << "one event a display tick";
+
+    midi_->Send(0, 0xC0, 2);
+    view_->OnDisplayPause();
+    EXPECT_EQ(midi.running, 0);
+    EXPECT_TRUE(midi.QueueEmpty());
+    midi_->Send(0, 0x90, 41, 100);
+    view_->OnTimer(1);
+    EXPECT_FALSE(midi.QueueEmpty()) << "nothing is taken while paused";
+}
+
+TEST_F(ViewMidi, ShutdownClosesEveryDeviceBeforeTheLogEnds) {
+    Start(2);
+    midi_->calls.clear();
+    app_->Close();
+    EXPECT_EQ(midi_->calls,
+              (std::vector<std::string>{"Stop 0", "Reset 0", "Close 0", "Stop 1", "Reset 1", "Close 1"}));
+    EXPECT_FALSE(midi_->IsOpen(0));
+    EXPECT_EQ(home_.LogLines().back(), "Terminating program VYR_Player...");
+}
+
+}  // namespace
+}  // namespace vyr
