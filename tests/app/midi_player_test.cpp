@@ -90,7 +90,9 @@ protected:
 TEST_F(MidiPlayer, OpensAndStartsTheKeyboardAndClosesItAtTheEnd) {
     // The notes go out while the player runs its ticks.
     Launch("/d 20 --ticks 100");
-    ASSERT_TRUE(WaitForLog("Midi object successfully created and initialized.")) << test::ReadFileBytes(temp_.File("stderr.txt"));
+    // Start-up is through (and playback started) once this line is written;
+    // notes sent before Play would be dropped by it.
+    ASSERT_TRUE(WaitForLog(home_)) << test::ReadFileBytes(temp_.File("stderr.txt"));
     for (int note = 36; note < 48; ++note) {
         Send({0x90, static_cast<unsigned char>(note), 100});
         Send({0x80, static_cast<unsigned char>(note), 0});
@@ -101,6 +103,7 @@ TEST_F(MidiPlayer, OpensAndStartsTheKeyboardAndClosesItAtTheEnd) {
     const std::vector<std::string> log = Log();
     EXPECT_TRUE(Contains(log, "Midi::Midi(): MIDI device 0 successfully opened."));
     EXPECT_TRUE(Contains(log, "Midi::Midi(): MIDI input started for device 0"));
+    EXPECT_TRUE(Contains(log, "Midi object successfully created and initialized."));
     EXPECT_EQ(log.back(), "Terminating program VYR_Player...");
     EXPECT_NE(test::ReadFileBytes(temp_.File("stdout.txt")).find("pane 3: MIDI: 1\n"), std::string::npos);
 }
