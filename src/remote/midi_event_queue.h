@@ -36,21 +36,31 @@ public:
     // Producer. A full ring keeps what it holds: the event is dropped and the
     // overflow flag set.
     bool Append(const MidiEvent& event) {
-        if (count_.load(std::memory_order_acquire) >= kCapacity) {
-            overflow_.store(true, std::memory_order_relaxed);
-            return false;
+        // The consumer only ever frees slots, so room seen once is room still.
+        if (room_ == 0) {
+            room_ = kCapacity - count_.load(std::memory_order_acquire);
+            if (room_ == 0) {
+                overflow_.store(true, std::memory_order_relaxed);
+                return false;
+            }
         }
+        --room_;
         slots_[writePosition_] = event;
-        writePosition_ = (writePosition_ + 1) % kCapacity;
+        writePosition_ = writePosition_ + 1 == kCapacity ? 0 : writePosition_ + 1;
         count_.fetch_add(1, std::memory_order_acq_rel);
         return true;
     }
 
     // Consumer: the oldest event, removed; false when there is none.
     bool Take(MidiEvent& event) {
-        if (count_.load(std::memory_order_acquire) == 0) return false;
+        // Likewise the producer only ever adds: events seen once are there still.
+        if (available_ == 0) {
+            available_ = count_.load(std::memory_order_acquire);
+            if (available_ == 0) return false;
+        }
+        --available_;
         event = slots_[readPosition_];
-        readPosition_ = (readPosition_ + 1) % kCapacity;
+        readPosition_ = readPosition_ + 1 == kCapacity ? 0 : readPosition_ + 1;
         count_.fetch_sub(1, std::memory_order_acq_rel);
         return true;
     }
@@ -61,6 +71,7 @@ public:
     void Empty() {
         const std::uint32_t queued = count_.load(std::memory_order_acquire);
         readPosition_ = (readPosition_ + queued) % kCapacity;
+        available_ = 0;
         count_.fetch_sub(queued, std::memory_order_acq_rel);
     }
 
@@ -69,11 +80,16 @@ public:
     bool Overflowed() const { return overflow_.load(std::memory_order_relaxed); }
 
 private:
+    // Each side's own state on a cache line of its own, apart from the
+    // shared count, so that the two threads do not slow each other down.
+    static constexpr std::size_t kLine = 64;
     std::array<MidiEvent, kCapacity> slots_{};
-    std::size_t writePosition_ = 0;  // producer's
-    std::size_t readPosition_ = 0;   // consumer's
-    std::atomic<std::uint32_t> count_{0};
+    alignas(kLine) std::size_t writePosition_ = 0;  // producer's
+    std::size_t room_ = 0;                           // producer's: free slots known
     std::atomic<bool> overflow_{false};
+    alignas(kLine) std::size_t readPosition_ = 0;   // consumer's
+    std::size_t available_ = 0;                      // consumer's: events known
+    alignas(kLine) std::atomic<std::uint32_t> count_{0};
 };
 
 }  // namespace vyr
