@@ -98,6 +98,7 @@ struct Player {
         std::filesystem::copy_file(assets + "/demo.abs", home + "/demo.abs");
         WriteFile(home + "/square.ild", test::SquareIlda(3));
         WriteFile(home + "/hello.txt", "Hello, world\n");
+        WriteFile(home + "/reset.cts", "VYR_PLAYER_SCRIPT STF 0 JD 0");
         Settings settings;
         settings.CONTENT_DIRECTORY_NAME = home + "/";
         settings.DISPLAY_LASER = 1;
@@ -126,6 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     COrbit3DView& view = *player.view;
     view.OnFileCloseTrackList();
     FileCommands& files = view.files();
+    // The fonts outlive every input; the default one is chosen again so that
+    // the text file can be opened.
+    files.Open(kCmdOpenCts, player.home + "/reset.cts");
+    view.OnDisplayPlay();
+    view.OnTimer(DISPLAY_TIMER);
+    view.OnFileCloseTrackList();
     files.Open(kCmdOpenIlda, player.home + "/square.ild");
     files.Open(kCmdOpenAbs, player.home + "/demo.abs");
     files.Open(kCmdOpenText, player.home + "/hello.txt");
