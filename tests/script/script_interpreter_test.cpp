@@ -688,6 +688,17 @@ TEST_F(Interpreter, ClearResetRemoveAndArm) {
     EXPECT_EQ(rig_.form.rotateAboutZero, (SlotFlags{0, 0, 0, 0}));
 }
 
+TEST_F(Interpreter, ClearAllTracksAfterTrackOneWasRemovedStillClearsThemAll) {
+    rig_.settings.SCRIPT_REPEAT = 0;
+    AddSquare(1);
+    AddSquare(2);
+    rig_.tracks.count = 2;  // as opened from the menu
+    Play("RT 1 CAT");
+    rig_.Tick();
+    EXPECT_EQ(rig_.tracks.GetTrack(2), nullptr);
+    EXPECT_EQ(rig_.tracks.count, 0);
+}
+
 TEST_F(Interpreter, FontsAreLoadedIntoSlotsAndTheCurrentOneIsKept) {
     rig_.settings.SCRIPT_REPEAT = 0;
     std::filesystem::copy_file(std::string(VYR_ASSETS_DIR) + "/default_font.ild", home_.File("font.ild"));
