@@ -23,6 +23,7 @@
 #include "render/segment_renderer.h"
 #include "remote/midi.h"
 #include "remote/midi_control.h"
+#include "script/script_interpreter.h"
 #include "script/script_state.h"
 
 namespace vyr {
@@ -57,6 +58,9 @@ public:
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
+    // Ends the current show script (the live control panel closing, a
+    // failure). An empty text ends it without a message.
+    void StopScript(std::string_view text) { interpreter_->StopScript(text); }
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -66,6 +70,9 @@ public:
     const TrackList& tracks() const { return tracks_; }
     const FormValues& form() const { return form_; }
     const PlaybackLoop& loop() const { return *loop_; }
+    const ScriptState& script() const { return script_; }
+    const InterpreterState& scriptRun() const { return scriptRun_; }
+    ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
     // The MIDI input, null when no device could be used.
@@ -93,6 +100,7 @@ private:
     FormValues form_;
     MainForm mainForm_;
     ScriptState script_;
+    InterpreterState scriptRun_;
     FontList fonts_;
 
     std::unique_ptr<TrackManipulator> manipulator_;
@@ -103,6 +111,7 @@ private:
     std::unique_ptr<Midi> midi_;
     std::unique_ptr<ViewMidiTarget> midiTarget_;
     std::unique_ptr<MidiControl> midiControl_;
+    std::unique_ptr<ScriptInterpreter> interpreter_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;
