@@ -19,6 +19,21 @@ using namespace vyr;
 
 constexpr std::int64_t kEventsPerRound = 1 << 20;
 
+// Waits a little for the other side before giving up the processor: on a
+// machine with a core each, a yield costs more than the wait.
+class Backoff {
+public:
+    void Wait() {
+        if (++spins_ < 256) return;
+        spins_ = 0;
+        std::this_thread::yield();
+    }
+    void Reset() { spins_ = 0; }
+
+private:
+    int spins_ = 0;
+};
+
 // Events from a producer thread to the consumer; the producer waits for room
 // rather than drop, so every event goes through. Target: 10 M events/s, no
 // allocation.
@@ -38,7 +53,8 @@ void BM_MidiQueue(benchmark::State& state) {
             event.status = 0x90;
             for (std::int64_t n = 0; n < kEventsPerRound; ++n) {
                 event.time = static_cast<std::uint32_t>(n);
-                while (!queue.Append(event)) std::this_thread::yield();
+                Backoff backoff;
+                while (!queue.Append(event)) backoff.Wait();
             }
             ++done;
         }
@@ -48,11 +64,13 @@ void BM_MidiQueue(benchmark::State& state) {
     for (auto _ : state) {
         rounds.fetch_add(1, std::memory_order_release);
         MidiEvent event;
+        Backoff backoff;
         for (std::int64_t n = 0; n < kEventsPerRound;) {
             if (!queue.Take(event)) {
-                std::this_thread::yield();
+                backoff.Wait();
                 continue;
             }
+            backoff.Reset();
             checksum += event.time;
             ++n;
         }
