@@ -9,6 +9,7 @@
 #include "app/file_commands.h"
 #include "core/settings.h"
 #include "content/font_list.h"
+#include "content/ilda_recorder.h"
 #include "model/track_list.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
@@ -52,6 +53,8 @@ public:
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
+    // The record command: asks for a file and records the display into it.
+    void OnDisplayRecord();
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -63,6 +66,7 @@ public:
     const PlaybackLoop& loop() const { return *loop_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    const RecorderState& recording() const { return recording_; }
 
 private:
     void ApplyCommandLine();
@@ -85,7 +89,9 @@ private:
     MainForm mainForm_;
     ScriptState script_;
     FontList fonts_;
+    RecorderState recording_;
 
+    std::unique_ptr<IldaRecorder> recorder_;
     std::unique_ptr<TrackManipulator> manipulator_;
     std::unique_ptr<SegmentRenderer> segments_;
     std::unique_ptr<FrameRenderer> renderer_;
