@@ -73,9 +73,9 @@ void HeadlessTicks(benchmark::State& state, bool preview, bool record = false) {
     configured.FRAME_DISPLAY_TIMER_VALUE = 1;
     configured.DISPLAY_SCREEN = preview ? 1 : 0;
     configured.DISPLAY_LASER = 1;
-    // A take of 100 frames ends by itself, closing the track list; the loop
+    // A take of 1000 frames ends by itself, closing the track list; the loop
     // below starts the next one, so every tick is recorded.
-    configured.RECORD_FRAMES_TO_WRITE = 100;
+    configured.RECORD_FRAMES_TO_WRITE = 1000;
     WriteConfiguration(home.File(kConfigurationFileName), configured);
     const std::string show = home.File("show.ild");
     WriteFile(show, ShowFile());

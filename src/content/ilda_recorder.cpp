@@ -69,7 +69,7 @@ bool IldaRecorder::StartRecording(const std::string& fileName) {
     state_.totalFramesPositions.assign(kMaxFrames, 0);
     // Room for the largest frame a header can announce, so that recording
     // never has to grow the buffer in the middle of a tick.
-    state_.frameBytes.reserve(kHeaderBytes + kPointBytes * kMaxFramePoints);
+    state_.frameBytes.assign(kHeaderBytes + kPointBytes * kMaxFramePoints, 0);
     host_.SetStatusPane(0, ProgressText());
     return true;
 }
@@ -79,22 +79,22 @@ std::string IldaRecorder::ProgressText() const {
            std::to_string(state_.framesToWrite) + " frames)";
 }
 
-void IldaRecorder::AppendHeader(std::vector<unsigned char>& out, const char (&name)[9], std::uint16_t points,
-                                std::uint16_t number, std::uint16_t total) const {
+void IldaRecorder::PutHeader(unsigned char* out, const char (&name)[9], std::uint16_t points, std::uint16_t number,
+                             std::uint16_t total) {
     const unsigned char start[8] = {'I', 'L', 'D', 'A', 0, 0, 0, 0};  // signature, unused, format 0 (3D)
-    out.insert(out.end(), start, start + 8);
-    out.insert(out.end(), name, name + 8);
-    out.insert(out.end(), kCompanyName, kCompanyName + 8);
+    std::memcpy(out, start, 8);
+    std::memcpy(out + 8, name, 8);
+    std::memcpy(out + 16, kCompanyName, 8);
     const unsigned char tail[8] = {HighByte(points), LowByte(points), HighByte(number), LowByte(number),
                                    HighByte(total),  LowByte(total),  0 /* scanner head */, 0};
-    out.insert(out.end(), tail, tail + 8);
+    std::memcpy(out + 24, tail, 8);
 }
 
 void IldaRecorder::BeginFrame() {
     if (!Recording()) return;
     state_.pointCounter = 0;
-    state_.frameBytes.clear();
-    AppendHeader(state_.frameBytes, kFrameName, 0, state_.frameCounter, state_.framesToWrite);
+    PutHeader(state_.frameBytes.data(), kFrameName, 0, state_.frameCounter, state_.framesToWrite);
+    state_.frameLength = kHeaderBytes;
     state_.pointCountPosition = state_.fileSize + 24;
     if (state_.frameCounter < state_.totalFramesPositions.size()) {
         state_.totalFramesPositions[state_.frameCounter] = state_.fileSize + 28;
@@ -115,7 +115,7 @@ void IldaRecorder::EndFrame() {
     // The point count goes into the header before the frame leaves memory.
     state_.frameBytes[24] = HighByte(state_.pointCounter);
     state_.frameBytes[25] = LowByte(state_.pointCounter);
-    if (!Append(state_.frameBytes.data(), state_.frameBytes.size())) return;
+    if (!Append(state_.frameBytes.data(), state_.frameLength)) return;
     // A file whose directory was removed takes writes that nobody will ever
     // read; better to say so now than to lose the whole show silently.
     std::error_code ec;
@@ -172,9 +172,9 @@ void IldaRecorder::Finish() {
     }
     state_.totalFramesPositions.clear();
     state_.totalFramesPositions.shrink_to_fit();
-    std::vector<unsigned char> end;
-    AppendHeader(end, kEndName, 0, frames, state_.framesToWrite);
-    if (!Append(end.data(), end.size())) return;
+    unsigned char end[kHeaderBytes];
+    PutHeader(end, kEndName, 0, frames, state_.framesToWrite);
+    if (!Append(end, kHeaderBytes)) return;
     errno = 0;
     const int closed = std::fclose(state_.file);
     state_.file = nullptr;
@@ -205,12 +205,14 @@ void IldaRecorder::Reset() {
     state_.fileSize = 0;
     state_.frameOpen = false;
     state_.pointLimitLogged = false;
-    state_.totalFramesPositions.clear();
-    state_.frameBytes.clear();
+    state_.frameLength = 0;
     if (state_.file == nullptr) {
         state_.fileName.clear();
         state_.filePath.clear();
+        state_.totalFramesPositions.clear();
+        state_.totalFramesPositions.shrink_to_fit();
         // The frame buffer is large; it goes with the recording.
+        state_.frameBytes.clear();
         state_.frameBytes.shrink_to_fit();
     }
 }

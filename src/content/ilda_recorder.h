@@ -27,7 +27,10 @@ struct RecorderState {
     std::int16_t lastY = 0;
 
     std::int64_t fileSize = 0;            // bytes written so far
-    std::vector<unsigned char> frameBytes;  // the frame being recorded, written whole at its end
+    // The frame being recorded, written whole at its end: room for the
+    // largest frame a header can announce, of which `frameLength` bytes are used.
+    std::vector<unsigned char> frameBytes;
+    std::size_t frameLength = 0;
     bool frameOpen = false;               // a frame was begun on this tick
     bool pointLimitLogged = false;
 };
@@ -74,10 +77,16 @@ public:
             FramePointLimitReached();
             return;
         }
-        const unsigned char bytes[kPointBytes] = {
-            HighByte(x), LowByte(x), HighByte(y), LowByte(y), HighByte(z), LowByte(z), HighByte(status),
-            LowByte(status)};
-        state_.frameBytes.insert(state_.frameBytes.end(), bytes, bytes + kPointBytes);
+        unsigned char* out = state_.frameBytes.data() + state_.frameLength;
+        out[0] = HighByte(x);
+        out[1] = LowByte(x);
+        out[2] = HighByte(y);
+        out[3] = LowByte(y);
+        out[4] = HighByte(z);
+        out[5] = LowByte(z);
+        out[6] = HighByte(status);
+        out[7] = LowByte(status);
+        state_.frameLength += kPointBytes;
         state_.lastX = x;
         state_.lastY = y;
         ++state_.pointCounter;
@@ -105,8 +114,9 @@ private:
     static unsigned char LowByte(T v) {
         return static_cast<unsigned char>(static_cast<std::uint16_t>(v) & 0xFF);
     }
-    void AppendHeader(std::vector<unsigned char>& out, const char (&name)[9], std::uint16_t points,
-                      std::uint16_t number, std::uint16_t total) const;
+    // Writes a section header into `out` (32 bytes).
+    static void PutHeader(unsigned char* out, const char (&name)[9], std::uint16_t points, std::uint16_t number,
+                          std::uint16_t total);
     void FramePointLimitReached();
     // Writes bytes at the end of the file; false after a failure, which has
     // then stopped the recording.
