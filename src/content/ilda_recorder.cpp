@@ -74,8 +74,15 @@ bool IldaRecorder::StartRecording(const std::string& fileName) {
     return true;
 }
 
+std::string IldaRecorder::ShownName() const {
+    // The status bar is narrow: the counter must not be pushed out of sight
+    // by a long folder name, which the log holds anyway.
+    const std::string name = std::filesystem::path(state_.fileName).filename().string();
+    return name.empty() ? state_.fileName : name;
+}
+
 std::string IldaRecorder::ProgressText() const {
-    return "Recording to " + state_.fileName + " (" + std::to_string(state_.frameCounter) + " of " +
+    return "Recording to " + ShownName() + " (" + std::to_string(state_.frameCounter) + " of " +
            std::to_string(state_.framesToWrite) + " frames)";
 }
 
@@ -182,7 +189,7 @@ void IldaRecorder::Finish() {
         Fail(SystemReason(errno));
         return;
     }
-    host_.SetStatusPane(0, "Recorded " + std::to_string(frames) + " frames to " + state_.fileName);
+    host_.SetStatusPane(0, "Recorded " + std::to_string(frames) + " frames to " + ShownName());
     Reset();
 }
 
@@ -192,9 +199,9 @@ void IldaRecorder::Fail(const std::string& reason) {
     LogMessage(text);
     if (state_.file != nullptr) std::fclose(state_.file);
     state_.file = nullptr;
-    const std::string fileName = state_.fileName;
+    const std::string shown = ShownName();
     Reset();
-    host_.SetStatusPane(0, "Recording to " + fileName + " stopped: " + reason);
+    host_.SetStatusPane(0, "Recording to " + shown + " stopped: " + reason);
     host_.MessageBox(text, MessageIcon::kError);
 }
 

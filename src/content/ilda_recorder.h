@@ -104,6 +104,8 @@ public:
 
     // The status text of a running recording.
     std::string ProgressText() const;
+    // The file's name without its folder.
+    std::string ShownName() const;
 
 private:
     template <typename T>

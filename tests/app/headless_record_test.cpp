@@ -73,7 +73,7 @@ TEST_F(HeadlessRecord, TheDemoRecordsOneFramePerTickIntoAPlainIldaFile) {
         // A relative name is taken from the starting directory.
         const std::string take = start + "/out/take.ild";
         ASSERT_TRUE(std::filesystem::exists(take));
-        EXPECT_NE(run.out.find("pane 0: Recorded 6 frames to " + take + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("pane 0: Recorded 6 frames to take.ild\n"), std::string::npos) << run.out;
         const std::vector<std::string> log = Log();
         EXPECT_EQ(std::count(log.begin(), log.end(), "Saving ILDA file: " + take), 1);
 

@@ -77,9 +77,9 @@ TEST_F(RecordingView, TheRecordCommandRecordsEachTickAndTheLimitClosesTheTrackLi
     Record(path);
     ASSERT_EQ(host_.dialogs.size(), 1u);
     EXPECT_EQ(host_.dialogs[0].title, "Save ILDA File");
-    EXPECT_EQ(host_.panes[0], "Recording to " + path + " (0 of 3 frames)");
+    EXPECT_EQ(host_.panes[0], "Recording to take.ild (0 of 3 frames)");
     Ticks(2);
-    EXPECT_EQ(host_.panes[0], "Recording to " + path + " (2 of 3 frames)");
+    EXPECT_EQ(host_.panes[0], "Recording to take.ild (2 of 3 frames)");
     EXPECT_EQ(Count(home_.LogLines(), "Entering OnFileClosetracklist()"), 0);
     Ticks(1);
 
@@ -88,7 +88,7 @@ TEST_F(RecordingView, TheRecordCommandRecordsEachTickAndTheLimitClosesTheTrackLi
     EXPECT_FALSE(host_.Running(DISPLAY_TIMER));
     EXPECT_EQ(view_->tracks().count, 1);
     EXPECT_EQ(view_->recording().file, nullptr);
-    EXPECT_EQ(host_.panes[0], "Recorded 3 frames to " + path);
+    EXPECT_EQ(host_.panes[0], "Recorded 3 frames to take.ild");
 
     IldaReadStats stats;
     std::unique_ptr<FrameSequence> sequence;

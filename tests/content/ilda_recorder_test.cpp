@@ -60,15 +60,15 @@ TEST_F(IldaRecorderTest, ThreeOfThreeFramesEndByThemselvesWithTheEndMarker) {
         recorder_.Finish();
     };
     ASSERT_TRUE(recorder_.StartRecording(Path()));
-    EXPECT_EQ(host_.panes[0], "Recording to " + Path() + " (0 of 3 frames)");
+    EXPECT_EQ(host_.panes[0], "Recording to take.ild (0 of 3 frames)");
     Frame({{-1, 2, -3, 0x4005}, {32767, -32768, 0, 0x0007}});
-    EXPECT_EQ(host_.panes[0], "Recording to " + Path() + " (1 of 3 frames)");
+    EXPECT_EQ(host_.panes[0], "Recording to take.ild (1 of 3 frames)");
     Frame({});
     EXPECT_EQ(limits, 0);
     Frame({{100, 200, 300, 0x00FF}});
     EXPECT_EQ(limits, 1);
     EXPECT_FALSE(recorder_.Recording());
-    EXPECT_EQ(host_.panes[0], "Recorded 3 frames to " + Path());
+    EXPECT_EQ(host_.panes[0], "Recorded 3 frames to take.ild");
 
     const std::string expected = RecordedHeader(kFrameName, 2, 0, 3) + Word(-1) + Word(2) + Word(-3) + Word(0x4005) +
                                  Word(32767) + Word(-32768) + Word(0) + Word(7) +
@@ -205,7 +205,7 @@ TEST_F(IldaRecorderTest, AWriteFailureIsReportedOnceAndEndsTheRecording) {
     const std::string text = "Recording: Unable to write ILDA file /dev/full (No space left on device); recording stopped.";
     EXPECT_EQ(Count(home_.LogLines(), text), 1);
     EXPECT_EQ(host_.messages, std::vector<std::string>{text});
-    EXPECT_EQ(host_.panes[0], "Recording to /dev/full stopped: No space left on device");
+    EXPECT_EQ(host_.panes[0], "Recording to full stopped: No space left on device");
     // Nothing more happens on the next ticks.
     Frame({{1, 2, 3, 0x4000}});
     recorder_.Finish();

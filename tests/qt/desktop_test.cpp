@@ -366,13 +366,13 @@ TEST_F(DesktopTest, TheRedRecordButtonRecordsTheDisplayAndTheStatusBarSaysSo) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(kinds[1], FileDialogKind::kSave);
     EXPECT_EQ(requests[1].title, "Save ILDA File");
-    EXPECT_EQ(Pane(0).toStdString(), "Recording to " + take + " (0 of 350 frames)");
+    EXPECT_EQ(Pane(0).toStdString(), "Recording to take.ild (0 of 350 frames)");
 
     Trigger(30001);
     for (int tick = 0; tick < 3; ++tick) Fire(Host().Timer(1));
-    EXPECT_EQ(Pane(0).toStdString(), "Recording to " + take + " (3 of 350 frames)");
+    EXPECT_EQ(Pane(0).toStdString(), "Recording to take.ild (3 of 350 frames)");
     Trigger(30000);
-    EXPECT_EQ(Pane(0).toStdString(), "Recorded 3 frames to " + take);
+    EXPECT_EQ(Pane(0).toStdString(), "Recorded 3 frames to take.ild");
     EXPECT_EQ(View().tracks().count, 1) << "closing a recording keeps the tracks";
 
     std::unique_ptr<FrameSequence> sequence;
