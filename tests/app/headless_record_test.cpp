@@ -117,6 +117,15 @@ TEST_F(HeadlessRecord, AnUnwritableRecordingIsReportedAndThePlayerRunsOn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), text), 1);
 }
 
+TEST_F(HeadlessRecord, RecordWithoutAFileNameIsRefused) {
+    for (const char* words : {"--record", "--record ''"}) {
+        const ToolRun run = Play(words, "/");
+        EXPECT_EQ(run.status, 2) << words;
+        EXPECT_NE(run.err.find("--record"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+    }
+}
+
 #endif
 
 }  // namespace
