@@ -117,6 +117,18 @@ TEST_F(HeadlessRecord, AnUnwritableRecordingIsReportedAndThePlayerRunsOn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), text), 1);
 }
 
+TEST_F(HeadlessRecord, CloseTrackListEndsTheTakeAndKeepsTheShow) {
+    const std::string demo = std::string(VYR_ASSETS_DIR) + "/demo.ild";
+    const std::string take = temp_.File("take.ild");
+    const ToolRun run = Play("--ticks 6 --print-status --at 3:30000 --record '" + take + "' '" + demo + "'", "/");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("pane 0: Recorded 2 frames to take.ild\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("title: " + demo + "\n"), std::string::npos) << "the tracks stayed: " << run.out;
+    const ToolRun info = Ilda("info '" + take + "'");
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("  frames  2\n"), std::string::npos) << info.out;
+}
+
 TEST_F(HeadlessRecord, RecordWithoutAFileNameIsRefused) {
     for (const char* words : {"--record", "--record ''"}) {
         const ToolRun run = Play(words, "/");
