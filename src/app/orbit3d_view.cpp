@@ -38,9 +38,12 @@ void COrbit3DView::OnInitialUpdate() {
     OutputDevice& preview = devices_.screen ? static_cast<OutputDevice&>(*devices_.screen) : spareScreen_;
     manipulator_ = std::make_unique<TrackManipulator>(tracks_, state_.currentTrackNumber, state_.camera,
                                                       state_.settings, form_.rotateAboutZero);
-    segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas);
+    recorder_ = std::make_unique<IldaRecorder>(recording_, settings_, host_);
+    // The last frame of a recording closes the track list, which finishes the file.
+    recorder_->onFrameLimit = [this] { OnFileCloseTrackList(); };
+    segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas, recorder_.get());
     renderer_ = std::make_unique<FrameRenderer>(tracks_, settings_, state_, *manipulator_, *segments_,
-                                                devices_.slots, preview, fonts_, canvas);
+                                                devices_.slots, preview, fonts_, canvas, recorder_.get());
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
     loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
@@ -142,7 +145,6 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdPreferences:
         case kCmdSelectPort:
         case kCmdAbout:
-        case kCmdRecord:
             NotAvailableYet(command);
             return true;
         case kCmdRewindScript:
@@ -150,6 +152,9 @@ bool COrbit3DView::OnCommand(int command) {
             return true;
         case kCmdCloseTrackList:
             OnFileCloseTrackList();
+            return true;
+        case kCmdRecord:
+            OnDisplayRecord();
             return true;
         case kCmdPlay:
             OnDisplayPlay();
@@ -171,6 +176,11 @@ void COrbit3DView::NotAvailableYet(int command) {
 void COrbit3DView::OnFileCloseTrackList() {
     LogMessage("Entering OnFileClosetracklist()");
     loop_->StopForClose();
+    if (recorder_->Recording()) {
+        // Closing ends the recording; the tracks stay for another take.
+        recorder_->Finish();
+        return;
+    }
     script_.playing = false;
     state_.tracksBusy = false;
     tracks_.DeleteTrackList();
@@ -183,6 +193,10 @@ void COrbit3DView::OnFileCloseTrackList() {
     settings_.ResetWorkingValues();
     host_.SetDocumentTitle("");
     mainForm_.SetTrackFocus(form_.focus + 1);
+}
+
+void COrbit3DView::OnDisplayRecord() {
+    if (recorder_) recorder_->OnDisplayRecord();
 }
 
 void COrbit3DView::PreviewRecomputed() {
@@ -219,6 +233,8 @@ COrbit3DView::~COrbit3DView() {
             host_.KillTimer(id);
         }
     }
+    // A recording still running when the window closes is completed, not cut off.
+    if (recorder_) recorder_->Finish();
     if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
     LogMessage("Terminating program VYR_Player...");

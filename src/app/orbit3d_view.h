@@ -9,6 +9,7 @@
 #include "app/file_commands.h"
 #include "core/settings.h"
 #include "content/font_list.h"
+#include "content/ilda_recorder.h"
 #include "model/track_list.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
@@ -56,6 +57,8 @@ public:
     // Ends the current show script (the live control panel closing, a
     // failure). An empty text ends it without a message.
     void StopScript(std::string_view text) { interpreter_->StopScript(text); }
+    // The record command: asks for a file and records the display into it.
+    void OnDisplayRecord();
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -70,6 +73,7 @@ public:
     ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    const RecorderState& recording() const { return recording_; }
 
 private:
     void ApplyCommandLine();
@@ -93,7 +97,9 @@ private:
     ScriptState script_;
     InterpreterState scriptRun_;
     FontList fonts_;
+    RecorderState recording_;
 
+    std::unique_ptr<IldaRecorder> recorder_;
     std::unique_ptr<TrackManipulator> manipulator_;
     std::unique_ptr<SegmentRenderer> segments_;
     std::unique_ptr<FrameRenderer> renderer_;
