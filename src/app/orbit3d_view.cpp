@@ -20,12 +20,14 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile,
-                           std::string programDirectory, CommandLineOptions& commandLine)
+                           std::string programDirectory, CommandLineOptions& commandLine,
+                           LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
       syncFile_(syncFile),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
+      liveWindows_(liveWindows),
       mainForm_(tracks_, settings_, form_) {}
 
 void COrbit3DView::OnInitialUpdate() {
@@ -49,8 +51,11 @@ void COrbit3DView::OnInitialUpdate() {
         script_.playing = false;
         host_.SetStatusPane(0, "Show scripts: not available yet.");
     };
+    live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveControl_,
+                                                  liveWindows_,
+                                                  [this](std::string_view text) { StopScriptForLivePanel(text); });
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
-                                            programDirectory_);
+                                            programDirectory_, *live_);
 
     // No MIDI input service is wired in yet: the player runs as with no
     // MIDI device present.
@@ -108,8 +113,7 @@ void COrbit3DView::ApplyCommandLine() {
         if (extension == "TXT") command = kCmdOpenText;
         if (extension == "CTS") command = kCmdOpenCts;
         if (extension == "CLV") command = kCmdOpenClv;
-        if (command == kCmdOpenClv) NotAvailableYet(command);
-        if (command != 0 && command != kCmdOpenClv) files_->Open(command, options.fileName);
+        if (command != 0) files_->Open(command, options.fileName);
         if (command != 0) loop_->OnDisplayPlay();
     }
     if (options.Has(CommandLineOptions::kScanRate)) {
@@ -139,8 +143,8 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdOpenAbs:
         case kCmdOpenText:
         case kCmdOpenCts:
-            return files_->OnFileOpenCommand(command);
         case kCmdOpenClv:
+            return files_->OnFileOpenCommand(command);
         case kCmdPreferences:
         case kCmdSelectPort:
         case kCmdAbout:
@@ -158,8 +162,19 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPause();
             return true;
         default:
-            return false;
+            // The live control panel's keys and close button.
+            return live_ != nullptr && live_->OnCommand(command);
     }
+}
+
+void COrbit3DView::StopScriptForLivePanel(std::string_view) {
+    // Until the show script interpreter is in, its StopScript is stood in for
+    // by the part the live panel relies on: the script ends and its stream is
+    // let go (a button's stream stays with the button). The interpreter's
+    // StopScript replaces this.
+    script_.Close();
+    script_.playing = false;
+    state_.tracksBusy = false;
 }
 
 void COrbit3DView::NotAvailableYet(int command) {

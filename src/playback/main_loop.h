@@ -52,6 +52,8 @@ public:
 
     // Blanks the output of every device slot.
     void BlankAllDevices();
+    // Clears the preview and shows it cleared.
+    void ClearPreview();
 
     std::int16_t playing = 0;
     std::uint32_t elapsed = 0;  // hundredths of a second
@@ -62,11 +64,16 @@ public:
     // Called after every drawn tick and every clearing of the preview, the
     // moments the preview area is recomputed.
     std::function<void()> onPreviewRecomputed;
+    // The MIDI poll and hold-repeat of a display tick: true when it acted on
+    // an event. Unset while no MIDI input is wired in.
+    std::function<bool()> pollMidi;
+    // The open live control panel's new-selection flag, null while no panel
+    // is open. A press sets it; the display tick reads and clears it.
+    std::int16_t* liveNewSelection = nullptr;
 
 private:
     void DisplayTick();
     void DrawTracks();
-    void ClearPreview();
 
     Host& host_;
     const Settings& settings_;
