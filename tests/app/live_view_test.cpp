@@ -82,6 +82,11 @@ TEST_F(LiveViewTest, KeysDoNothingWithoutAPanel) {
     EXPECT_FALSE(view_->script().StreamPresent());
     EXPECT_EQ(host_.title, "unchanged");
     EXPECT_FALSE(view_->OnCommand(1449));
+
+    // A cancelled open dialog only leaves its line in the log.
+    ASSERT_TRUE(view_->OnCommand(kCmdOpenClv));
+    EXPECT_TRUE(HasLine(home_.LogLines(), "OnOpenClvFile(): GetOpenFileName() failed."));
+    EXPECT_EQ(view_->liveControl(), nullptr);
 }
 
 TEST_F(LiveViewTest, TheMenuOpensAPanelThatTheKeysPlay) {

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+
+#ifdef VYR_HAVE_QT_TEST
+#include <QTest>
+#endif
 
 #include <filesystem>
 #include <memory>
@@ -18,6 +23,7 @@
 #include "app/config_file.h"
 #include "desktop/desktop_player.h"
 #include "desktop/live_control_dialog.h"
+#include "desktop/preview_widget.h"
 #include "panels/live_control_commands.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "qt/test_application.h"
@@ -109,6 +115,24 @@ TEST_F(LiveControlDialogTest, ClicksPressAndSelectInTheEngineAndThePushedLookFol
     EXPECT_TRUE(Dialog().NumberButton(2).isChecked());
     EXPECT_EQ(Dialog().LabelEdit().text(), "Other");
 }
+
+#ifdef VYR_HAVE_QT_TEST
+TEST_F(LiveControlDialogTest, FunctionKeysAndTabInTheMainWindowPlayThePanel) {
+    CMainFrame& frame = player_->Frame();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    frame.View().setFocus();
+    QTest::keyClick(&frame.View(), Qt::Key_F5);
+    EXPECT_EQ(Panel().queButton, 5);
+    EXPECT_TRUE(Dialog().NumberButton(5).isChecked());
+    QTest::keyClick(&frame.View(), Qt::Key_Tab);
+    EXPECT_EQ(Panel().currentPage, 2);
+    QTest::keyClick(&frame.View(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Panel().currentPage, 1);
+    QTest::keyClick(&frame.View(), Qt::Key_F1, Qt::ShiftModifier);  // button 13: empty
+    EXPECT_EQ(Panel().queButton, 5);
+}
+#endif
 
 TEST_F(LiveControlDialogTest, TheFrameRepeatSliderAtItsBottomMeansMinusOne) {
     Dialog().Slider(2).setValue(101);
