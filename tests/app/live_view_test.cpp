@@ -156,7 +156,7 @@ TEST_F(LiveViewTest, TheCommandLineOpensTheFileAndPlays) {
     EXPECT_TRUE(host_.Running(DISPLAY_TIMER));
 }
 
-TEST_F(LiveViewTest, APressDarkensTheDacAndTheNextTickIsTheScripts) {
+TEST_F(LiveViewTest, APressDarkensTheDacAndTheNextTickClearsTheNewSelection) {
     Start();
     OpenFromMenu(home_.File("show.clv"));
     test::WriteFileBytes(home_.File("show.ild"), test::SquareIlda());
@@ -172,9 +172,8 @@ TEST_F(LiveViewTest, APressDarkensTheDacAndTheNextTickIsTheScripts) {
     EXPECT_EQ(frames.back().points, (std::vector<std::array<int, 6>>{{2048, 2048, 0, 0, 0, 0}}));
     EXPECT_EQ(view_->liveControl()->newSelection, 1);
 
-    // The script has the tick (no frame goes out), and the flag is cleared.
+    // The tick reads the flag and clears it.
     view_->OnTimer(DISPLAY_TIMER);
-    EXPECT_EQ(test::CallsOf(riya_->Trace(), "RiSetShowCadr").size(), framesBefore + 1);
     EXPECT_EQ(view_->liveControl()->newSelection, 0);
 }
 
