@@ -45,17 +45,15 @@ void COrbit3DView::OnInitialUpdate() {
                                                 devices_.slots, preview, fonts_, canvas);
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
     loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
-    // Until show scripts can be interpreted, an opened script is put aside on
-    // its first tick and the tracks play on.
-    loop_->readCtsFile = [this] {
-        script_.playing = false;
-        host_.SetStatusPane(0, "Show scripts: not available yet.");
-    };
     live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveControl_,
                                                   liveWindows_,
-                                                  [this](std::string_view text) { StopScriptForLivePanel(text); });
+                                                  [this](std::string_view text) { StopScript(text); });
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
                                             programDirectory_, *live_);
+    interpreter_ = std::make_unique<ScriptInterpreter>(
+        host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
+        [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
+    loop_->readCtsFile = [this] { interpreter_->ReadCtsFile(); };
 
     // No MIDI input service is wired in yet: the player runs as with no
     // MIDI device present.
@@ -149,8 +147,10 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdSelectPort:
         case kCmdAbout:
         case kCmdRecord:
-        case kCmdRewindScript:
             NotAvailableYet(command);
+            return true;
+        case kCmdRewindScript:
+            interpreter_->Rewind();
             return true;
         case kCmdCloseTrackList:
             OnFileCloseTrackList();
@@ -165,16 +165,6 @@ bool COrbit3DView::OnCommand(int command) {
             // The live control panel's keys and close button.
             return live_ != nullptr && live_->OnCommand(command);
     }
-}
-
-void COrbit3DView::StopScriptForLivePanel(std::string_view) {
-    // Until the show script interpreter is in, its StopScript is stood in for
-    // by the part the live panel relies on: the script ends and its stream is
-    // let go (a button's stream stays with the button). The interpreter's
-    // StopScript replaces this.
-    script_.Close();
-    script_.playing = false;
-    state_.tracksBusy = false;
 }
 
 void COrbit3DView::NotAvailableYet(int command) {

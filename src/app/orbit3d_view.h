@@ -22,6 +22,7 @@
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
 #include "render/segment_renderer.h"
+#include "script/script_interpreter.h"
 #include "script/script_state.h"
 
 namespace vyr {
@@ -56,6 +57,9 @@ public:
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
+    // Ends the current show script (the live control panel closing, a
+    // failure). An empty text ends it without a message.
+    void StopScript(std::string_view text) { interpreter_->StopScript(text); }
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -65,9 +69,11 @@ public:
     const TrackList& tracks() const { return tracks_; }
     const FormValues& form() const { return form_; }
     const PlaybackLoop& loop() const { return *loop_; }
+    const ScriptState& script() const { return script_; }
+    const InterpreterState& scriptRun() const { return scriptRun_; }
+    ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
-    const ScriptState& script() const { return script_; }
     // The live control panel while it is open, else null.
     CLiveControl* liveControl() { return liveControl_.get(); }
     void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
@@ -76,7 +82,6 @@ private:
     void ApplyCommandLine();
     void PreviewRecomputed();
     void NotAvailableYet(int command);
-    void StopScriptForLivePanel(std::string_view text);
     void WriteSettingsAtShutdown();
 
     Host& host_;
@@ -94,6 +99,7 @@ private:
     FormValues form_;
     MainForm mainForm_;
     ScriptState script_;
+    InterpreterState scriptRun_;
     FontList fonts_;
 
     std::unique_ptr<TrackManipulator> manipulator_;
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<ScriptInterpreter> interpreter_;
     // The panel goes before the loop whose tick reads its flag.
     std::unique_ptr<CLiveControl> liveControl_;
     std::unique_ptr<LiveControlCommands> live_;

@@ -44,6 +44,9 @@ public:
     // The timer part of closing the track list: timers off, clock to zero,
     // preview cleared, rate 0, every device dark.
     void StopForClose();
+    // Display, rate and clock timers off, the show clock back to zero and
+    // shown. Tracks and devices are left as they are.
+    void StopTimersAndClock();
 
     void OnTimer(int id);
     // Repaint: clear the preview now and once more 10 ms later.
@@ -52,6 +55,8 @@ public:
 
     // Blanks the output of every device slot.
     void BlankAllDevices();
+    // One frame of every track, as a display tick draws it.
+    void DrawTracks();
     // Clears the preview and shows it cleared.
     void ClearPreview();
 
@@ -73,7 +78,6 @@ public:
 
 private:
     void DisplayTick();
-    void DrawTracks();
 
     Host& host_;
     const Settings& settings_;
