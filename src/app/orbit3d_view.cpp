@@ -20,12 +20,14 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile,
-                           std::string programDirectory, CommandLineOptions& commandLine)
+                           std::string programDirectory, CommandLineOptions& commandLine,
+                           LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
       syncFile_(syncFile),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
+      liveWindows_(liveWindows),
       mainForm_(tracks_, settings_, form_) {}
 
 void COrbit3DView::OnInitialUpdate() {
@@ -46,8 +48,11 @@ void COrbit3DView::OnInitialUpdate() {
                                                 devices_.slots, preview, fonts_, canvas, recorder_.get());
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
     loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
+    live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveControl_,
+                                                  liveWindows_,
+                                                  [this](std::string_view text) { StopScript(text); });
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
-                                            programDirectory_);
+                                            programDirectory_, *live_);
     interpreter_ = std::make_unique<ScriptInterpreter>(
         host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
         [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
@@ -109,8 +114,7 @@ void COrbit3DView::ApplyCommandLine() {
         if (extension == "TXT") command = kCmdOpenText;
         if (extension == "CTS") command = kCmdOpenCts;
         if (extension == "CLV") command = kCmdOpenClv;
-        if (command == kCmdOpenClv) NotAvailableYet(command);
-        if (command != 0 && command != kCmdOpenClv) files_->Open(command, options.fileName);
+        if (command != 0) files_->Open(command, options.fileName);
         if (command != 0) loop_->OnDisplayPlay();
     }
     if (options.Has(CommandLineOptions::kScanRate)) {
@@ -140,8 +144,8 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdOpenAbs:
         case kCmdOpenText:
         case kCmdOpenCts:
-            return files_->OnFileOpenCommand(command);
         case kCmdOpenClv:
+            return files_->OnFileOpenCommand(command);
         case kCmdPreferences:
         case kCmdSelectPort:
         case kCmdAbout:
@@ -163,7 +167,8 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPause();
             return true;
         default:
-            return false;
+            // The live control panel's keys and close button.
+            return live_ != nullptr && live_->OnCommand(command);
     }
 }
 

@@ -11,6 +11,9 @@
 #include "content/font_list.h"
 #include "content/ilda_recorder.h"
 #include "model/track_list.h"
+#include "panels/live_control.h"
+#include "panels/live_control_commands.h"
+#include "panels/live_control_window.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "platform/shared_library.h"
@@ -34,9 +37,10 @@ public:
     // `libraries` loads the DAC library, `syncFile` makes the configuration
     // file durable, `programDirectory` holds the configuration file and the
     // default font. `commandLine` is the record the application start parsed;
-    // the first update applies it and then clears its flags.
+    // the first update applies it and then clears its flags. `liveWindows`
+    // puts up the live control panel's window; null in a run without windows.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                 CommandLineOptions& commandLine);
+                 CommandLineOptions& commandLine, LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -74,6 +78,9 @@ public:
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
     const RecorderState& recording() const { return recording_; }
+    // The live control panel while it is open, else null.
+    CLiveControl* liveControl() { return liveControl_.get(); }
+    void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
 
 private:
     void ApplyCommandLine();
@@ -86,6 +93,7 @@ private:
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
+    LiveControlWindowFactory* liveWindows_;
 
     Settings settings_;
     TrackList tracks_;
@@ -106,6 +114,9 @@ private:
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ScriptInterpreter> interpreter_;
+    // The panel goes before the loop whose tick reads its flag.
+    std::unique_ptr<CLiveControl> liveControl_;
+    std::unique_ptr<LiveControlCommands> live_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

@@ -36,18 +36,12 @@
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
+#include "qt/test_application.h"
 
 namespace vyr {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "vyr_qt_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept for the whole run: Qt allows one application object per process.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
+QApplication& App() { return test::TestApplication(); }
 
 const std::string kDemoPath = std::string(VYR_ASSETS_DIR) + "/demo.ild";
 
