@@ -18,13 +18,15 @@ namespace vyr {
 // virtual clock) and the platform services, then feeds the view.
 class Application {
 public:
+    // `liveWindows` puts up the live control panel's window; null without windows.
     Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, SyncFileFunction syncFile,
-                std::string programDirectory)
+                std::string programDirectory, LiveControlWindowFactory* liveWindows = nullptr)
         : host_(host),
           libraries_(libraries),
           midi_(midi),
           syncFile_(syncFile),
-          programDirectory_(std::move(programDirectory)) {}
+          programDirectory_(std::move(programDirectory)),
+          liveWindows_(liveWindows) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -46,6 +48,7 @@ private:
     MidiService& midi_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
+    LiveControlWindowFactory* liveWindows_;
     CommandLineOptions commandLine_;
     std::unique_ptr<COrbit3DView> view_;
 };

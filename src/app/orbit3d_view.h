@@ -10,7 +10,11 @@
 #include "app/view_midi_target.h"
 #include "core/settings.h"
 #include "content/font_list.h"
+#include "content/ilda_recorder.h"
 #include "model/track_list.h"
+#include "panels/live_control.h"
+#include "panels/live_control_commands.h"
+#include "panels/live_control_window.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
@@ -38,9 +42,11 @@ public:
     // devices, `syncFile` makes the configuration
     // file durable, `programDirectory` holds the configuration file and the
     // default font. `commandLine` is the record the application start parsed;
-    // the first update applies it and then clears its flags.
+    // the first update applies it and then clears its flags. `liveWindows`
+    // puts up the live control panel's window; null in a run without windows.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
-                 std::string programDirectory, CommandLineOptions& commandLine);
+                 std::string programDirectory, CommandLineOptions& commandLine,
+                 LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -61,6 +67,8 @@ public:
     // Ends the current show script (the live control panel closing, a
     // failure). An empty text ends it without a message.
     void StopScript(std::string_view text) { interpreter_->StopScript(text); }
+    // The record command: asks for a file and records the display into it.
+    void OnDisplayRecord();
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -75,6 +83,10 @@ public:
     ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    const RecorderState& recording() const { return recording_; }
+    // The live control panel while it is open, else null.
+    CLiveControl* liveControl() { return liveControl_.get(); }
+    void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
     // The MIDI input, null when no device could be used.
     const Midi* midi() const { return midi_.get(); }
 
@@ -91,6 +103,7 @@ private:
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
+    LiveControlWindowFactory* liveWindows_;
 
     Settings settings_;
     TrackList tracks_;
@@ -102,7 +115,9 @@ private:
     ScriptState script_;
     InterpreterState scriptRun_;
     FontList fonts_;
+    RecorderState recording_;
 
+    std::unique_ptr<IldaRecorder> recorder_;
     std::unique_ptr<TrackManipulator> manipulator_;
     std::unique_ptr<SegmentRenderer> segments_;
     std::unique_ptr<FrameRenderer> renderer_;
@@ -112,6 +127,9 @@ private:
     std::unique_ptr<ViewMidiTarget> midiTarget_;
     std::unique_ptr<MidiControl> midiControl_;
     std::unique_ptr<ScriptInterpreter> interpreter_;
+    // The panel goes before the loop whose tick reads its flag.
+    std::unique_ptr<CLiveControl> liveControl_;
+    std::unique_ptr<LiveControlCommands> live_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

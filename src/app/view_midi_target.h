@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 
+#include "panels/live_control.h"
 #include "remote/midi_control.h"
 
 namespace vyr {
@@ -11,18 +13,22 @@ namespace vyr {
 // and the view's own commands for the held zoom and rotation keys.
 class ViewMidiTarget final : public MidiTarget {
 public:
-    // `runCommand` runs a view command (false for one the view does not know).
-    explicit ViewMidiTarget(std::function<bool(int)> runCommand) : runCommand_(std::move(runCommand)) {}
+    // `panel` is the view's slot for the live control panel, empty while none
+    // is open; `runCommand` runs a view command (false for one it does not know).
+    ViewMidiTarget(const std::unique_ptr<CLiveControl>& panel, std::function<bool(int)> runCommand)
+        : panel_(panel), runCommand_(std::move(runCommand)) {}
 
-    // LIVE PANEL: no live control panel exists yet; once the view holds one,
-    // these three forward to it (PressButton, SelectPage).
-    bool LivePanelOpen() const override { return false; }
-    void PressButton(int) override {}
-    void SelectPage(int) override {}
-
+    bool LivePanelOpen() const override { return panel_ != nullptr; }
+    void PressButton(int n) override {
+        if (panel_) panel_->PressButton(n);
+    }
+    void SelectPage(int n) override {
+        if (panel_) panel_->SelectPage(n);
+    }
     void RunCommand(int command) override { runCommand_(command); }
 
 private:
+    const std::unique_ptr<CLiveControl>& panel_;
     std::function<bool(int)> runCommand_;
 };
 

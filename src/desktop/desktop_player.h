@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "desktop/live_control_dialog.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
 #include "platform/midi_service.h"
@@ -27,6 +28,7 @@ public:
 
     CMainFrame& Frame() { return frame_; }
     QtHost& WindowHost() { return host_; }
+    QtLiveControlWindows& LiveWindows() { return liveWindows_; }
     Application& App() { return application_; }
     // Null before the start and once the window has closed.
     COrbit3DView* View() { return application_.View(); }
@@ -46,6 +48,7 @@ private:
     // its host and window while it shuts down.
     CMainFrame frame_;
     QtHost host_;
+    QtLiveControlWindows liveWindows_;
     Application application_;
 };
 

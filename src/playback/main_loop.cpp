@@ -93,7 +93,8 @@ void PlaybackLoop::DisplayTick() {
     if (inDisplayTick_) return;
     inDisplayTick_ = true;
     const bool handled = pollMidi && pollMidi();
-    if (handled) {
+    const bool newSelection = liveNewSelection != nullptr && *liveNewSelection != 0;
+    if (handled && !newSelection) {
         // An event that did not pick a new live button leaves the script
         // where it is; the tracks are drawn.
         DrawTracks();
@@ -102,6 +103,7 @@ void PlaybackLoop::DisplayTick() {
     } else if (script_.StreamPresent() && readCtsFile) {
         readCtsFile();
     }
+    if (liveNewSelection != nullptr) *liveNewSelection = 0;
     inDisplayTick_ = false;
 }
 

@@ -57,6 +57,7 @@ public:
     void BlankAllDevices();
     // One frame of every track, as a display tick draws it.
     void DrawTracks();
+    // Clears the preview and shows it cleared.
     void ClearPreview();
 
     std::int16_t playing = 0;
@@ -74,6 +75,9 @@ public:
     // The MIDI input's part of Play and Pause, done first; unset without MIDI input.
     std::function<void()> startMidi;
     std::function<void()> stopMidi;
+    // The open live control panel's new-selection flag, null while no panel
+    // is open. A press sets it; the display tick reads and clears it.
+    std::int16_t* liveNewSelection = nullptr;
 
 private:
     void DisplayTick();
