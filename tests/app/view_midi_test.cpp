@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/config_file.h"
 #include "app/orbit3d_view.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/fake_host.h"
@@ -107,6 +108,81 @@ TEST_F(ViewMidi, ShutdownClosesEveryDeviceBeforeTheLogEnds) {
               (std::vector<std::string>{"Stop 0", "Reset 0", "Close 0", "Stop 1", "Reset 1", "Close 1"}));
     EXPECT_FALSE(midi_->IsOpen(0));
     EXPECT_EQ(home_.LogLines().back(), "Terminating program VYR_Player...");
+}
+
+// Each JD 1 holds one tick when no track is loaded, so the script's read
+// position tells on which ticks the interpreter ran.
+constexpr const char* kStepScript = "VYR_PLAYER_SCRIPT\r\nJD 1\r\nJD 1\r\nJD 1\r\nJD 1\r\nJD 1\r\nES\r\n";
+
+class ViewMidiLive : public ViewMidi {
+protected:
+    void SetUp() override {
+        ViewMidi::SetUp();
+        if (IsSkipped()) return;
+        Settings settings;
+        settings.CONTENT_DIRECTORY_NAME = home_.Path().string() + "/";
+        ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
+        for (const char* name : {"a.cts", "b.cts", "c.cts"}) test::WriteFileBytes(home_.File(name), kStepScript);
+        test::WriteFileBytes(home_.File("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 a.cts A\r\n2 b.cts B\r\n"
+                                                    "PAGE 2\r\n1 c.cts C\r\n");
+        Start(1);
+        view_->OnOpenClvFile(home_.File("show.clv"));
+        ASSERT_NE(view_->liveControl(), nullptr);
+        view_->OnDisplayPlay();
+    }
+
+    // One display tick with the event sent just before it.
+    void TickWith(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+        midi_->Send(0, status, data1, data2);
+        view_->OnTimer(1);
+    }
+    std::size_t ScriptAt() const { return view_->script().stream ? view_->script().stream->Tell() : 0; }
+};
+
+TEST_F(ViewMidiLive, NotesPressButtonsAndProgramChangesSelectPages) {
+    CLiveControl& panel = *view_->liveControl();
+    TickWith(0x90, 36, 100);
+    EXPECT_EQ(panel.queButton, 1);
+    EXPECT_EQ(host_.title, "A");
+    TickWith(0x90, 37, 100);
+    EXPECT_EQ(panel.queButton, 2);
+    EXPECT_EQ(host_.title, "B");
+    TickWith(0x80, 36, 0);
+    EXPECT_EQ(host_.title, "B") << "a trigger note is still held";
+    TickWith(0x90, 37, 0);
+    EXPECT_EQ(host_.title, "A") << "all released: back to button 1";
+
+    TickWith(0xC0, 2, 0);
+    EXPECT_EQ(panel.currentPage, 2);
+    TickWith(0x90, 36, 100);
+    EXPECT_EQ(host_.title, "C");
+    TickWith(0xC0, 13, 0);
+    EXPECT_EQ(panel.currentPage, 2);
+}
+
+TEST_F(ViewMidiLive, TheScriptRunsOnANewSelectionButNotOnOtherMidiTicks) {
+    TickWith(0x90, 36, 100);
+    ASSERT_TRUE(view_->script().StreamPresent());
+    const std::size_t afterPress = ScriptAt();
+    EXPECT_GT(afterPress, 0u) << "the pressed button's script ran on the same tick";
+
+    // A page change is MIDI's business but picks no button: the tracks are
+    // drawn and the script waits.
+    TickWith(0xC0, 1, 0);
+    EXPECT_EQ(ScriptAt(), afterPress);
+    view_->OnTimer(1);
+    EXPECT_GT(ScriptAt(), afterPress);
+}
+
+TEST_F(ViewMidiLive, EventsOfAPauseAreDroppedAtPlay) {
+    view_->OnDisplayPause();
+    midi_->Send(0, 0x90, 37, 100);
+    midi_->Send(0, 0xC0, 2);
+    view_->OnDisplayPlay();
+    view_->OnTimer(1);
+    view_->OnTimer(1);
+    EXPECT_EQ(view_->liveControl()->currentPage, 1);
+    EXPECT_EQ(view_->liveControl()->queButton, 0);
 }
 
 }  // namespace
