@@ -106,8 +106,7 @@ TEST_F(RtMidiOnJack, AVirtualKeyboardIsADeviceWhoseNotesReachTheRing) {
     Midi midi(service);
     ASSERT_EQ(midi.initialised, 1);
     midi.Start();
-    // Let JACK connect the ports before playing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys"));
     Send({0x91, 60, 100});
     Send({0xF8});                          // clock: not wanted
     Send({0xF0, 0x7E, 0x7F, 0x06, 0xF7});  // system exclusive: not wanted
@@ -144,7 +143,7 @@ TEST_F(RtMidiOnJack, AKeyboardThatGoesAwayWhileOpenHarmsNothing) {
         Midi midi(service);
         ASSERT_EQ(midi.initialised, 1);
         midi.Start();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys"));
         Send({0x90, 40, 1});
         ASSERT_TRUE(WaitFor(midi, 1));
         keys_.reset();

@@ -69,6 +69,26 @@ public:
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
+    // Waits until the named port has a connection (a reader has subscribed to
+    // a source, say); false after five seconds.
+    bool WaitForConnection(const std::string& port) const {
+        jack_status_t status{};
+        jack_client_t* client = jack_client_open(
+            "vyr-test-watch", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name_.c_str());
+        if (client == nullptr) return false;
+        bool connected = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!connected && std::chrono::steady_clock::now() < deadline) {
+            jack_port_t* watched = jack_port_by_name(client, port.c_str());
+            connected = watched != nullptr && jack_port_connected(watched) > 0;
+            if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        jack_client_close(client);
+        // The connection carries data from the next process cycle on.
+        if (connected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return connected;
+    }
+
     // Empty when the server runs, else why it does not.
     const std::string& Problem() const { return problem_; }
     const std::string& Name() const { return name_; }
