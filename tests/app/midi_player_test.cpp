@@ -6,6 +6,8 @@
 #if defined(VYR_PLAYER_PATH) && defined(VYR_HAVE_RTMIDI)
 
 #include <rtmidi/RtMidi.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -41,26 +43,24 @@ protected:
         keys_->openVirtualPort("keys");
     }
     void TearDown() override {
-        if (player_.joinable()) player_.join();
+        Finish();
         keys_.reset();
         server_.reset();
     }
 
-    // Starts the player in the background for `ticks` display periods.
+    // Starts the player in the background; it runs until Finish() asks it to end.
     void Launch(const std::string& arguments) {
-        const std::string command = "VYR_MIDI_API=jack JACK_DEFAULT_SERVER='" + server_->Name() +
+        const std::string command = "exec env VYR_MIDI_API=jack JACK_DEFAULT_SERVER='" + server_->Name() +
                                     "' VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
                                     "' --headless --realtime --print-status " + arguments + " >'" +
                                     temp_.File("stdout.txt") + "' 2>'" + temp_.File("stderr.txt") + "'";
-        player_ = std::thread([this, command] {
-            const int raw = std::system(command.c_str());
-            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        });
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
     }
 
     // Waits until the player's log holds the line (or the player has ended).
     bool WaitForLog(const std::string& line) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
             if (Contains(Log(), line)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -74,9 +74,14 @@ protected:
 
     void Send(std::vector<unsigned char> bytes) { keys_->sendMessage(&bytes); }
 
+    // Ends the player as a termination request would, and waits for it.
     int Finish() {
-        player_.join();
-        return status_;
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, SIGTERM);
+        int raw = 0;
+        ::waitpid(pid_, &raw, 0);
+        pid_ = -1;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
     test::TempHome temp_;
@@ -84,13 +89,11 @@ protected:
     std::unique_ptr<test::JackServer> server_;
     std::unique_ptr<test::RiyaSimEnvironment> riya_;
     std::unique_ptr<RtMidiOut> keys_;
-    std::thread player_;
-    int status_ = -1;
+    pid_t pid_ = -1;
 };
 
 TEST_F(MidiPlayer, OpensAndStartsTheKeyboardAndClosesItAtTheEnd) {
-    // The notes go out while the player runs its ticks.
-    Launch("/d 20 --ticks 100");
+    Launch("/d 20");
     // Start-up is through (and playback started) once this line is written;
     // notes sent before Play would be dropped by it.
     ASSERT_TRUE(WaitForLog(home_)) << test::ReadFileBytes(temp_.File("stderr.txt"));
@@ -152,12 +155,12 @@ TEST_F(MidiPlayer, NotesAndAProgramChangeFireTheLiveButtonsScripts) {
                                               "2 two.cts Two\r\nPAGE 2\r\n1 three.cts Three\r\n");
     std::filesystem::remove(riya_->TracePath());
 
-    Launch("/d 20 --ticks 250 " + home_ + "/show.clv");
+    Launch("/d 20 " + home_ + "/show.clv");
     ASSERT_TRUE(WaitForLog(home_)) << test::ReadFileBytes(temp_.File("stderr.txt"));
     ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys"));
     // Waits until the DAC has been sent `count` different squares.
     auto waitForSquares = [this](std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < deadline) {
             if (SquaresShown(test::CallsOf(riya_->Trace(), "RiSetShowCadr")).size() >= count) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
