@@ -51,6 +51,13 @@ void COrbit3DView::OnInitialUpdate() {
     };
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
                                             programDirectory_);
+    motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command);
+    motion_->displayAllTracks = [this] { renderer_->DisplayAllTracks(); };
+    drag_ = std::make_unique<MouseDrag>(tracks_, settings_, form_.trackEffects, state_, *manipulator_);
+    renderer_->beforeTracks = [this] { drag_->DragInertiaStep(); };
+    renderer_->afterTracks = [this] { drag_->EndOfDisplayTick(); };
+    renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
+    loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
 
     // No MIDI input service is wired in yet: the player runs as with no
     // MIDI device present.
@@ -158,9 +165,11 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPause();
             return true;
         default:
-            return false;
+            return mainForm_.OnCommand(command) || motion_->OnCommand(command);
     }
 }
+
+void COrbit3DView::OnLButtonDown(int x, int y) { drag_->OnLButtonDown(x, y, renderer_->ComputePreviewRect()); }
 
 void COrbit3DView::NotAvailableYet(int command) {
     std::string_view prompt = CommandPrompt(command);

@@ -11,9 +11,11 @@
 #include "content/font_list.h"
 #include "model/track_list.h"
 #include "panels/main_form.h"
+#include "panels/motion_commands.h"
 #include "platform/host.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
+#include "playback/mouse_drag.h"
 #include "playback/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
@@ -49,6 +51,11 @@ public:
     // The window was repainted.
     void OnPaint() { loop_->OnPaint(); }
 
+    // The left mouse button over the view, in view client pixels.
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y) { drag_->OnMouseMove(x, y); }
+    void OnLButtonUp() { drag_->OnLButtonUp(); }
+
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
@@ -63,6 +70,8 @@ public:
     const PlaybackLoop& loop() const { return *loop_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    const MouseDrag& drag() const { return *drag_; }
+    const PlayState& playState() const { return state_; }
 
 private:
     void ApplyCommandLine();
@@ -91,6 +100,8 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<MotionCommands> motion_;
+    std::unique_ptr<MouseDrag> drag_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

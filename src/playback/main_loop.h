@@ -62,6 +62,8 @@ public:
     // Called after every drawn tick and every clearing of the preview, the
     // moments the preview area is recomputed.
     std::function<void()> onPreviewRecomputed;
+    // Called on every tick of the rate timer.
+    std::function<void()> onPointsPerSecondTick;
 
 private:
     void DisplayTick();

@@ -399,6 +399,8 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
         }
     }
 
+    if (beforeTracks) beforeTracks();
+
     for (int slot = 1; slot <= TrackList::kSlots; ++slot) {
         Track* track = tracks_.GetTrack(slot);
         if (track == nullptr) continue;
@@ -416,6 +418,8 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
 
         if (state_.settings.Armed()) RenderTrack(*track, frameRepeat);
 
+        if (afterTrack) afterTrack(slot, state_.camera);
+
         if (state_.outputDevice != nullptr) state_.outputDevice->Flush();
     }
 
@@ -426,6 +430,7 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
         }
         canvas_->Present();
     }
+    if (afterTracks) afterTracks();
     return 1;
 }
 
