@@ -43,7 +43,9 @@ QApplication& App() {
     static char name[] = "vyr_qt_tests";
     static char* argv[] = {name, nullptr};
     // Kept for the whole run: Qt allows one application object per process.
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application = QCoreApplication::instance() != nullptr
+                                           ? static_cast<QApplication*>(QCoreApplication::instance())
+                                           : new QApplication(argc, argv);
     return *application;
 }
 
