@@ -7,17 +7,14 @@ namespace vyr {
 
 namespace {
 
-QList<QKeySequence> Keys(QKeyCombination key) { return {QKeySequence(key)}; }
+QKeySequence Keys(QKeyCombination key) { return QKeySequence(key); }
 
 void AddSlotKeys(std::vector<Accelerator>& table) {
     const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
-    const Qt::Key shifted[] = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar};
     for (int i = 0; i < 4; ++i) {
         table.push_back({Keys(QKeyCombination(digits[i])), kIdTrackEffects1 + i});
         table.push_back({Keys(Qt::CTRL | digits[i]), kIdTrackArm1 + i});
-        table.push_back({{QKeySequence(Qt::SHIFT | digits[i]), QKeySequence(Qt::SHIFT | shifted[i]),
-                          QKeySequence(shifted[i])},
-                         kIdTrackDisplay1 + i});
+        table.push_back({Keys(Qt::SHIFT | digits[i]), kIdTrackDisplay1 + i});
         table.push_back({Keys(Qt::ALT | digits[i]), kIdTrackFocus1 + i});
     }
 }
@@ -68,11 +65,8 @@ std::vector<Accelerator> BuildTable() {
         {Qt::CTRL | Qt::Key_U, kCmdResetCamera},
     };
     for (const auto& single : singles) table.push_back({Keys(single.key), single.command});
-    // "+" and "_" are shifted keys on most keyboards; some platforms report
-    // them with the Shift still held.
-    table.push_back({{QKeySequence(Qt::Key_Plus), QKeySequence(Qt::SHIFT | Qt::Key_Plus)}, kCmdMoveIncrementUp});
-    table.push_back(
-        {{QKeySequence(Qt::Key_Underscore), QKeySequence(Qt::SHIFT | Qt::Key_Underscore)}, kCmdMoveIncrementDown});
+    table.push_back({Keys(QKeyCombination(Qt::Key_Plus)), kCmdMoveIncrementUp});
+    table.push_back({Keys(QKeyCombination(Qt::Key_Underscore)), kCmdMoveIncrementDown});
     return table;
 }
 

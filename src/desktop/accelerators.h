@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QList>
 #include <QKeySequence>
 
 #include <vector>
 
 namespace vyr {
 
-// A key of the main window and the command it runs. A command may have
-// several keys: the shifted digits also answer as the characters a US
-// keyboard gives them ("!" for Shift+1), since that is what some platforms
-// report.
+// A key of the main window and the command it runs. Each key is given once
+// only, in the form the platform matches: Shift+1 (not "!"), "+" and "_"
+// (not Shift with them); a second form of the same key would make Qt find
+// the press ambiguous and run nothing.
 struct Accelerator {
-    QList<QKeySequence> keys;
+    QKeySequence keys;
     int command;
 };
 

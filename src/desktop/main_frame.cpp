@@ -89,7 +89,7 @@ QAction* CMainFrame::ActionFor(int command, const QString& text) {
 void CMainFrame::InstallAccelerators() {
     for (const Accelerator& accelerator : FormAccelerators()) {
         QAction* action = new QAction(this);
-        action->setShortcuts(accelerator.keys);
+        action->setShortcut(accelerator.keys);
         // The keys work wherever the focus is in the window; only an edit
         // being typed into keeps the keys it uses for itself.
         action->setShortcutContext(Qt::WindowShortcut);

@@ -164,12 +164,10 @@ TEST_F(FormWidgetTest, ColourEditsTakeZeroToHundredAndRefuseTheRest) {
 
 TEST_F(FormWidgetTest, EveryOperatorKeyRunsItsCommand) {
     for (const Accelerator& accelerator : FormAccelerators()) {
-        for (const QKeySequence& keys : accelerator.keys) {
-            commands_.clear();
-            const QKeyCombination key = keys[0];
-            QTest::keyClick(&Frame(), key.key(), key.keyboardModifiers());
-            EXPECT_EQ(commands_, std::vector<int>{accelerator.command}) << keys.toString().toStdString();
-        }
+        commands_.clear();
+        const QKeyCombination key = accelerator.keys[0];
+        QTest::keyClick(&Frame(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(commands_, std::vector<int>{accelerator.command}) << accelerator.keys.toString().toStdString();
         EXPECT_TRUE(View().OnCommand(accelerator.command)) << accelerator.command;
     }
 }
