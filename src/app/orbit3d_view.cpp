@@ -165,11 +165,13 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPause();
             return true;
         default:
-            return mainForm_.OnCommand(command) || motion_->OnCommand(command);
+            return mainForm_.OnCommand(command) || (motion_ && motion_->OnCommand(command));
     }
 }
 
-void COrbit3DView::OnLButtonDown(int x, int y) { drag_->OnLButtonDown(x, y, renderer_->ComputePreviewRect()); }
+void COrbit3DView::OnLButtonDown(int x, int y) {
+    if (drag_) drag_->OnLButtonDown(x, y, renderer_->ComputePreviewRect());
+}
 
 void COrbit3DView::NotAvailableYet(int command) {
     std::string_view prompt = CommandPrompt(command);

@@ -53,8 +53,12 @@ public:
 
     // The left mouse button over the view, in view client pixels.
     void OnLButtonDown(int x, int y);
-    void OnMouseMove(int x, int y) { drag_->OnMouseMove(x, y); }
-    void OnLButtonUp() { drag_->OnLButtonUp(); }
+    void OnMouseMove(int x, int y) {
+        if (drag_) drag_->OnMouseMove(x, y);
+    }
+    void OnLButtonUp() {
+        if (drag_) drag_->OnLButtonUp();
+    }
 
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }

@@ -23,6 +23,7 @@
 #include "desktop/preview_widget.h"
 #include "panels/motion_commands.h"
 #include "platform/posix/shared_library_dlopen.h"
+#include "render/palettes.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -113,6 +114,12 @@ TEST_F(FormWidgetTest, TheFormLiesLeftOfThePreviewAndShowsTheEnginesValues) {
     EXPECT_EQ(Form().Slider(kIdCameraAngleSlider)->maximum(), 170);
     EXPECT_EQ(Form().Slider(kIdTrackDelaySlider)->tickInterval(), 200);
     EXPECT_EQ(Form().Edit(kIdRedEdit)->text(), "100");
+
+    // Focusing a track whose palette is ILDA selects the ILDA button.
+    Slot1().settings.palette = PaletteByNumber(kPaletteIlda);
+    ASSERT_TRUE(View().OnCommand(kIdTrackFocus1));
+    EXPECT_TRUE(Form().RadioButton(kIdPaletteIlda)->isChecked());
+    EXPECT_FALSE(Form().RadioButton(kIdPalettePangolin)->isChecked());
 }
 
 TEST_F(FormWidgetTest, ClickingBoxesAndMovingSlidersChangesTheEngine) {
