@@ -90,6 +90,7 @@ void CMainFrame::InstallAccelerators() {
     for (const Accelerator& accelerator : FormAccelerators()) {
         QAction* action = new QAction(this);
         action->setShortcut(accelerator.keys);
+        action->setStatusTip(StatusTip(accelerator.command));
         // The keys work wherever the focus is in the window; only an edit
         // being typed into keeps the keys it uses for itself.
         action->setShortcutContext(Qt::WindowShortcut);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
 #include "panels/motion_commands.h"
 #include "render/palettes.h"
 #include "render/play_state.h"
@@ -452,6 +453,15 @@ TEST_F(FormTest, DisplayCoordinatesShowsTheFocusedTracksCameraWhileOn) {
     EXPECT_FALSE(values_.displayCoordinates);
     EXPECT_EQ(values_.fromPoint, Vec3{});
     EXPECT_EQ(values_.atPoint, Vec3{});
+}
+
+TEST(OperatorKeyPrompts, TheDescribedKeysCarryTheirTexts) {
+    EXPECT_EQ(CommandPrompt(30101), "Do negative rotation about the X axis.");
+    EXPECT_EQ(CommandPrompt(30104), "Do positive rotation about the Z axis.");
+    EXPECT_EQ(CommandPrompt(30301), "Zoom out.");
+    EXPECT_EQ(CommandPrompt(30311), "Decrease the amount of delay between points.");
+    EXPECT_EQ(CommandPrompt(30321), "Reset image orientation to default value.");
+    EXPECT_EQ(CommandPrompt(30110), "");
 }
 
 }  // namespace
