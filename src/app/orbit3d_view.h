@@ -16,10 +16,12 @@
 #include "panels/live_control_commands.h"
 #include "panels/live_control_window.h"
 #include "panels/main_form.h"
+#include "panels/motion_commands.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
+#include "playback/mouse_drag.h"
 #include "playback/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
@@ -61,6 +63,15 @@ public:
     // The window was repainted.
     void OnPaint() { loop_->OnPaint(); }
 
+    // The left mouse button over the view, in view client pixels.
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y) {
+        if (drag_) drag_->OnMouseMove(x, y);
+    }
+    void OnLButtonUp() {
+        if (drag_) drag_->OnLButtonUp();
+    }
+
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
@@ -89,6 +100,8 @@ public:
     void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
     // The MIDI input, null when no device could be used.
     const Midi* midi() const { return midi_.get(); }
+    const MouseDrag& drag() const { return *drag_; }
+    const PlayState& playState() const { return state_; }
 
 private:
     void CreateMidi();
@@ -130,6 +143,8 @@ private:
     // The panel goes before the loop whose tick reads its flag.
     std::unique_ptr<CLiveControl> liveControl_;
     std::unique_ptr<LiveControlCommands> live_;
+    std::unique_ptr<MotionCommands> motion_;
+    std::unique_ptr<MouseDrag> drag_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

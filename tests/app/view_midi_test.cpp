@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/config_file.h"
+#include "support/ilda_bytes.h"
 #include "app/orbit3d_view.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/fake_host.h"
@@ -183,6 +185,42 @@ TEST_F(ViewMidiLive, EventsOfAPauseAreDroppedAtPlay) {
     view_->OnTimer(1);
     EXPECT_EQ(view_->liveControl()->currentPage, 1);
     EXPECT_EQ(view_->liveControl()->queButton, 0);
+}
+
+TEST_F(ViewMidiLive, AHeldKeyTurnsTheEffectTracksOncePerTickUntilReleased) {
+    const std::string square = home_.File("square.ild");
+    test::WriteFileBytes(square, test::SquareIlda());
+    view_->files().OnOpenIldaFile(square);
+    const Track* track = view_->tracks().GetTrack(1);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(view_->form().trackEffects[0], 1);
+    view_->OnTimer(1);
+    auto from = [track] { return track->camera.fromPoint; };
+    auto distance = [track] {
+        const Vec3 f = track->camera.fromPoint;
+        return std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    };
+    const float startDistance = distance();
+
+    TickWith(0x90, 88, 100);  // rotate about X while held
+    std::vector<Vec3> seen{from()};
+    for (int tick = 0; tick < 3; ++tick) {
+        if (tick == 1) midi_->Send(0, 0x90, 86, 100);  // zoom out, while 88 is held: used up
+        view_->OnTimer(1);
+        seen.push_back(from());
+    }
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_FALSE(seen[i].y == seen[i - 1].y && seen[i].z == seen[i - 1].z) << "tick " << i;
+    }
+    EXPECT_NEAR(distance(), startDistance, startDistance * 1e-3) << "turned, never zoomed";
+
+    TickWith(0x80, 88, 0);
+    view_->OnTimer(1);
+    const Vec3 released = from();
+    view_->OnTimer(1);
+    view_->OnTimer(1);
+    EXPECT_EQ(from().y, released.y);
+    EXPECT_EQ(from().z, released.z);
 }
 
 }  // namespace

@@ -81,9 +81,24 @@ protected:
 
     void Send(std::vector<unsigned char> bytes) { keys_->sendMessage(&bytes); }
 
-    // Waits until the ring holds `count` events (or two seconds have gone).
+    // Plays a harmless program change until one gets through, so that the
+    // way from the keyboard to the ring is open; then starts afresh (Play
+    // empties the ring).
+    bool OpenTheWay(Midi& midi) {
+        if (!server_->WaitForConnection("vyr-test-keys:keys")) return false;
+        midi.Start();
+        for (int attempt = 0; attempt < 100 && midi.QueueEmpty(); ++attempt) {
+            Send({0xC0, 0});
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const bool through = !midi.QueueEmpty();
+        midi.Start();
+        return through;
+    }
+
+    // Waits until the ring holds `count` events (or ten seconds have gone).
     static bool WaitFor(const Midi& midi, std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (midi.Queue()->Count() < count && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -105,8 +120,7 @@ TEST_F(RtMidiOnJack, AVirtualKeyboardIsADeviceWhoseNotesReachTheRing) {
 
     Midi midi(service);
     ASSERT_EQ(midi.initialised, 1);
-    midi.Start();
-    ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys"));
+    ASSERT_TRUE(OpenTheWay(midi));
     Send({0x91, 60, 100});
     Send({0xF8});                          // clock: not wanted
     Send({0xF0, 0x7E, 0x7F, 0x06, 0xF7});  // system exclusive: not wanted
@@ -142,8 +156,7 @@ TEST_F(RtMidiOnJack, AKeyboardThatGoesAwayWhileOpenHarmsNothing) {
     {
         Midi midi(service);
         ASSERT_EQ(midi.initialised, 1);
-        midi.Start();
-        ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys"));
+        ASSERT_TRUE(OpenTheWay(midi));
         Send({0x90, 40, 1});
         ASSERT_TRUE(WaitFor(midi, 1));
         keys_.reset();
