@@ -20,13 +20,22 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile,
-                           std::string programDirectory, CommandLineOptions& commandLine)
+                           std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort)
     : host_(host),
       libraries_(libraries),
       syncFile_(syncFile),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
-      mainForm_(tracks_, settings_, form_) {}
+      serialPort_(serialPort),
+      mainForm_(tracks_, settings_, form_) {
+    serialRemote_ = std::make_unique<SerialRemote>(
+        serialPort_, serialLine_, [this](const RemoteCommand& command) { CarryOutRemoteCommand(command); });
+    serialLink_ = std::make_unique<SerialLink>(
+        host_, serialPort_, settings_, comPortName_,
+        [remote = serialRemote_.get()](std::uint32_t notification, std::intptr_t) {
+            remote->OnSerialMessage(notification);
+        });
+}
 
 void COrbit3DView::OnInitialUpdate() {
     host_.SetDocumentTitle("");
@@ -74,15 +83,7 @@ void COrbit3DView::OnInitialUpdate() {
 
     if (ChangeDirectory(programDirectory_) &&
         ReadConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_)) {
-        // The serial port is not wired in yet, so it never opens: an enabled
-        // port reports the failure, and the line settings are refused as for
-        // any closed port.
-        if (settings_.USE_SERIAL_PORT == 1) {
-            host_.MessageBox("Unable to open COM-port", MessageIcon::kError);
-            LogMessage("OnInitialUpdate(): Unable to open COM-port.");
-        }
-        LogMessage("OnInitialUpdate(): COM Setup() failed.");
-        LogMessage("OnInitialUpdate(): COM SetupHandshaking() failed.");
+        serialLink_->OpenAtStartUp();
     }
 
     settings_.ResetWorkingValues();
@@ -162,6 +163,16 @@ bool COrbit3DView::OnCommand(int command) {
     }
 }
 
+void COrbit3DView::CarryOutRemoteCommand(const RemoteCommand& command) {
+    if (!loop_ || command.kind == kRemoteNothing) return;
+    bool newSelection = false;
+    // The live control panel takes a remote command as the operator's click
+    // while it is open: a page command is its SelectPage(number), a cue its
+    // PressButton(number), and its newSelection flag says whether a script
+    // was made current; the flag is cleared once the selection has been shown.
+    loop_->ShowSelectionNow(newSelection);
+}
+
 void COrbit3DView::NotAvailableYet(int command) {
     std::string_view prompt = CommandPrompt(command);
     prompt = prompt.substr(0, prompt.find('\n'));
@@ -210,6 +221,7 @@ void COrbit3DView::WriteSettingsAtShutdown() {
             settings_.MAIN_WINDOW_BOTTOM = rect->bottom;
         }
     }
+    serialLink_->StoreSettings();
     WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, syncFile_);
 }
 
@@ -221,6 +233,7 @@ COrbit3DView::~COrbit3DView() {
     }
     if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
+    serialLink_->Close();
     LogMessage("Terminating program VYR_Player...");
     Log::Instance().Close();
 }

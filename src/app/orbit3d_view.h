@@ -12,12 +12,16 @@
 #include "model/track_list.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
+#include "platform/serial_port.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
 #include "playback/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
+#include "remote/serial_lines.h"
+#include "remote/serial_link.h"
+#include "remote/serial_remote.h"
 #include "render/segment_renderer.h"
 #include "script/script_state.h"
 
@@ -32,9 +36,11 @@ public:
     // `libraries` loads the DAC library, `syncFile` makes the configuration
     // file durable, `programDirectory` holds the configuration file and the
     // default font. `commandLine` is the record the application start parsed;
-    // the first update applies it and then clears its flags.
+    // the first update applies it and then clears its flags. `serialPort` is
+    // the remote-control port (closed); the view opens it at start-up when the
+    // configuration enables it and closes it at shutdown.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                 CommandLineOptions& commandLine);
+                 CommandLineOptions& commandLine, SerialPort& serialPort);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -53,6 +59,15 @@ public:
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
 
+    // The COM settings page's Apply, with the page's choices.
+    void OnButtonComApply(const SerialLineIndices& page) { serialLink_->Apply(page); }
+    // The COM settings page's "COM Control Enabled" check box.
+    void SetComControlEnabled(bool enabled) { settings_.USE_SERIAL_PORT = enabled ? 1 : 0; }
+    // The port's settings as the COM settings page shows them when it opens.
+    SerialLineIndices ComSettings() const { return serialLink_->Current(); }
+    const std::string& ComPortName() const { return comPortName_; }
+    const SerialLineBuffer& SerialLine() const { return serialLine_; }
+
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
     void AbandonSettings() { saveSettingsAtShutdown_ = false; }
@@ -69,12 +84,14 @@ private:
     void PreviewRecomputed();
     void NotAvailableYet(int command);
     void WriteSettingsAtShutdown();
+    void CarryOutRemoteCommand(const RemoteCommand& command);
 
     Host& host_;
     SharedLibraryLoader& libraries_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
+    SerialPort& serialPort_;
 
     Settings settings_;
     TrackList tracks_;
@@ -85,12 +102,16 @@ private:
     MainForm mainForm_;
     ScriptState script_;
     FontList fonts_;
+    std::string comPortName_;  // "COM1".."COM4" once a port was chosen
+    SerialLineBuffer serialLine_;
 
     std::unique_ptr<TrackManipulator> manipulator_;
     std::unique_ptr<SegmentRenderer> segments_;
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<SerialRemote> serialRemote_;
+    std::unique_ptr<SerialLink> serialLink_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
+#include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
 namespace vyr {
@@ -45,6 +46,7 @@ private:
     // its host and window while it shuts down.
     CMainFrame frame_;
     QtHost host_;
+    CSerialWnd serialPort_;
     Application application_;
 };
 

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
+#include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "platform/program_directory.h"
 #include "playback/main_loop.h"
@@ -24,7 +25,8 @@ void RequestStop(int) { stopRequested = 1; }
 int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& programWords) {
     HeadlessHost host(options.width, options.height, options.realtime);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
-    Application application(host, *libraries, SyncFileToDisk, ProgramDirectory());
+    CSerialWnd serialPort(host);
+    Application application(host, *libraries, SyncFileToDisk, ProgramDirectory(), &serialPort);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();
