@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -16,7 +17,12 @@ class PtyPair {
 public:
     PtyPair() {
         char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+        // A player started by the test must not inherit the master: closing
+        // it here would then not hang the line up.
+        ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+        ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+        path_ = name;
     }
     ~PtyPair() {
         CloseMaster();
