@@ -34,6 +34,18 @@ std::string FromStartDirectory(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+// "TICK:COMMAND", a tick from 1 and a command number.
+bool ParseTimedCommand(const std::string& text, TimedCommand& timed) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    std::int64_t tick = 0, command = 0;
+    if (!ParseCount(text.substr(0, colon), tick) || !ParseCount(text.substr(colon + 1), command)) return false;
+    if (tick < 1 || command > 65535) return false;
+    timed.tick = tick;
+    timed.command = static_cast<int>(command);
+    return true;
+}
+
 }  // namespace
 
 bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOptions& options,
@@ -72,6 +84,14 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
         } else if (word == "--snapshot") {
             if (!value(text)) return false;
             options.snapshotPath = FromStartDirectory(text);
+        } else if (word == "--at") {
+            TimedCommand timed;
+            if (!value(text)) return false;
+            if (!ParseTimedCommand(text, timed)) {
+                error = "--at needs TICK:COMMAND (a tick from 1, a command number 0..65535), not \"" + text + "\"";
+                return false;
+            }
+            options.commands.push_back(timed);
         } else if (word == "--size") {
             if (!value(text)) return false;
             if (!ParseSize(text, options.width, options.height)) {
@@ -88,7 +108,7 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
 
 const char* FrontEndUsage() {
     return "usage: vyr-player [--headless [--ticks N] [--realtime] [--snapshot FILE.png] [--size WxH]\n"
-           "                  [--print-status]] [/s RATE] [/d MS] [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
+           "                  [--print-status] [--at TICK:COMMAND]...] [/s RATE] [/d MS] [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
            "  FILE ends in .ild, .abs, .txt, .cts or .clv and is opened and played at once.\n";
 }
 

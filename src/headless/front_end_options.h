@@ -9,6 +9,13 @@ namespace vyr {
 
 // Options of the front ends, which begin with "--". They are taken out of the
 // command line before the program's own parser sees the remaining words.
+// A command run by a headless player before the given display tick, as if
+// chosen from the menu or pressed as a key.
+struct TimedCommand {
+    std::int64_t tick = 1;  // counted from 1, in display periods
+    int command = 0;
+};
+
 struct FrontEndOptions {
     bool headless = false;
     std::optional<std::int64_t> ticks;  // end after this many display periods
@@ -17,6 +24,7 @@ struct FrontEndOptions {
     int width = 610;                    // the view's client area
     int height = 435;
     bool printStatus = false;
+    std::vector<TimedCommand> commands;  // --at, in the order given
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "headless/headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -61,16 +62,17 @@ void HeadlessHost::Run(std::optional<std::int64_t> endMs, const std::function<bo
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
             if (next == timers_.end() || it->second.due < next->second.due) next = it;
         }
-        if (next == timers_.end()) {
-            // Nothing will ever happen again unless other threads post work.
+        if (next == timers_.end() || (endMs && next->second.due > *endMs)) {
+            // Nothing more is due before the end. In real time the end is
+            // still waited for, and work other threads post meanwhile is run.
             if (!realtime_) break;
             const auto wallMs =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
             if (endMs && wallMs.count() >= *endMs) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                endMs ? std::clamp<std::int64_t>(*endMs - wallMs.count(), 1, 10) : 10));
             continue;
         }
-        if (endMs && next->second.due > *endMs) break;
         if (realtime_) {
             const auto wake = started_ + std::chrono::milliseconds(next->second.due);
             // Sleep in short steps so posted work and a stop request are seen.

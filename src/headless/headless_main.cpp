@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "app/application.h"
 #include "headless/headless_host.h"
@@ -36,16 +38,34 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
-    // The run's length is counted in display periods as the settings stand
-    // once start-up, the configuration and the command line are through.
-    std::optional<std::int64_t> endMs;
-    if (options.ticks) {
-        const std::int64_t period = std::max(1, view.settings().FRAME_DISPLAY_TIMER_VALUE);
+    // The run's length and the commands' ticks are counted in display
+    // periods as the settings stand once start-up, the configuration and the
+    // command line are through: display tick k falls at k periods.
+    const std::int64_t period = std::max(1, view.settings().FRAME_DISPLAY_TIMER_VALUE);
+    auto periodsToMs = [period](std::int64_t periods) {
         // A count too large to reach is as good as no end at all.
         constexpr std::int64_t kLongest = std::numeric_limits<std::int64_t>::max() / 2;
-        endMs = *options.ticks > kLongest / period ? kLongest : *options.ticks * period;
+        return periods > kLongest / period ? kLongest : periods * period;
+    };
+    std::optional<std::int64_t> endMs;
+    if (options.ticks) endMs = periodsToMs(*options.ticks);
+    const auto stop = [] { return stopRequested != 0; };
+
+    std::vector<TimedCommand> commands = options.commands;
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const TimedCommand& a, const TimedCommand& b) { return a.tick < b.tick; });
+    for (const TimedCommand& timed : commands) {
+        // Everything due before the tick, then the command, then the tick.
+        const std::int64_t before = periodsToMs(timed.tick) - 1;
+        if (endMs && before >= *endMs) break;
+        host.Run(before, stop);
+        if (stop()) break;
+        if (!view.OnCommand(timed.command)) {
+            std::fprintf(stderr, "vyr-player: --at %lld:%d: no such command\n", static_cast<long long>(timed.tick),
+                         timed.command);
+        }
     }
-    host.Run(endMs, [] { return stopRequested != 0; });
+    host.Run(endMs, stop);
 
     int status = 0;
     if (!options.snapshotPath.empty() && !host.Surface().SavePng(options.snapshotPath)) {

@@ -295,8 +295,42 @@ TEST_F(HeadlessPlayer, ARelativeSnapshotPathIsTakenFromTheStartingDirectory) {
     EXPECT_FALSE(std::filesystem::exists(HomeFile("out/snap.png")));
 }
 
+TEST_F(HeadlessPlayer, CommandsRunBeforeTheirDisplayTick) {
+    ASSERT_EQ(Play("--ticks 1").status, 0);
+    SetConfig("DISPLAY_LASER", "1");
+    const std::string show = WriteShow("show.ild", test::SquareIlda());
+    // Lit frames of the square, told from the dark frames of set-up, pause and shutdown.
+    auto framesDrawn = [&](const std::string& words) {
+        std::filesystem::remove(riya_->TracePath());
+        const PlayerRun run = Play(words + " " + show);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::size_t drawn = 0;
+        for (const test::RiyaCall& frame : test::CallsOf(riya_->Trace(), "RiSetShowCadr")) {
+            drawn += std::any_of(frame.points.begin(), frame.points.end(),
+                                 [](const auto& p) { return p[2] != 0 || p[3] != 0 || p[4] != 0; });
+        }
+        return drawn;
+    };
+    EXPECT_EQ(framesDrawn("--ticks 6"), 6u);
+    // Paused before tick 3: ticks 1 and 2 were drawn.
+    EXPECT_EQ(framesDrawn("--ticks 6 --at 3:30002"), 2u);
+    // Given out of order; played again before tick 5, whose period then starts anew.
+    EXPECT_EQ(framesDrawn("--ticks 7 --at 5:30001 --at 3:30002"), 4u);
+    // Close Track List before the first tick leaves nothing to draw.
+    EXPECT_EQ(framesDrawn("--ticks 4 --at 1:30000"), 0u);
+    // A command beyond the end of the run is never run.
+    EXPECT_EQ(framesDrawn("--ticks 2 --at 3:30002"), 2u);
+}
+
+TEST_F(HeadlessPlayer, AnUnknownTimedCommandIsReported) {
+    const PlayerRun run = Play("--ticks 2 --at 1:4242");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("--at 1:4242: no such command"), std::string::npos) << run.err;
+}
+
 TEST_F(HeadlessPlayer, BadFrontEndOptionsAreRefused) {
-    for (const char* words : {"--ticks", "--ticks -3", "--size 10", "--frobnicate"}) {
+    for (const char* words : {"--ticks", "--ticks -3", "--size 10", "--frobnicate", "--at 3", "--at 0:30001",
+                              "--at x:1", "--at 2:-1"}) {
         const PlayerRun run = Play(words);
         EXPECT_EQ(run.status, 2) << words;
         EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
