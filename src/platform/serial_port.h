@@ -9,8 +9,8 @@ namespace vyr {
 
 // What a port notification carries: the events in the low 16 bits, the line
 // errors fetched with them in the high 16 bits. The bit values are those of
-// the communications service the player was first written for, so a logged
-// value means the same on every platform.
+// the Windows communications API (EV_RXCHAR, EV_BREAK, EV_ERR; CE_RXOVER ...),
+// so a notification means the same whatever the platform.
 inline constexpr std::uint32_t kSerialEventReceived = 0x0001;  // characters arrived
 inline constexpr std::uint32_t kSerialEventBreak = 0x0040;     // a break on the line
 inline constexpr std::uint32_t kSerialEventError = 0x0080;     // a line error (see the error bits)
