@@ -30,11 +30,11 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileF
       mainForm_(tracks_, settings_, form_) {
     serialRemote_ = std::make_unique<SerialRemote>(
         serialPort_, serialLine_, [this](const RemoteCommand& command) { CarryOutRemoteCommand(command); });
+    // The port drops notifications still queued once it is closed, and the
+    // view closes it before it goes.
     serialLink_ = std::make_unique<SerialLink>(
         host_, serialPort_, settings_, comPortName_,
-        [remote = serialRemote_.get()](std::uint32_t notification, std::intptr_t) {
-            remote->OnSerialMessage(notification);
-        });
+        [this](std::uint32_t notification, std::intptr_t) { OnSerialMessage(notification); });
 }
 
 void COrbit3DView::OnInitialUpdate() {

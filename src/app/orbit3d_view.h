@@ -59,6 +59,8 @@ public:
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
 
+    // A notification of the remote-control port (events and line errors).
+    void OnSerialMessage(std::uint32_t notification) { serialRemote_->OnSerialMessage(notification); }
     // The COM settings page's Apply, with the page's choices.
     void OnButtonComApply(const SerialLineIndices& page) { serialLink_->Apply(page); }
     // The COM settings page's "COM Control Enabled" check box.
