@@ -52,14 +52,12 @@ void COrbit3DView::OnInitialUpdate() {
                                                 devices_.slots, preview, fonts_, canvas);
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
     loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
-    // Until show scripts can be interpreted, an opened script is put aside on
-    // its first tick and the tracks play on.
-    loop_->readCtsFile = [this] {
-        script_.playing = false;
-        host_.SetStatusPane(0, "Show scripts: not available yet.");
-    };
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
                                             programDirectory_);
+    interpreter_ = std::make_unique<ScriptInterpreter>(
+        host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
+        [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
+    loop_->readCtsFile = [this] { interpreter_->ReadCtsFile(); };
 
     // No MIDI input service is wired in yet: the player runs as with no
     // MIDI device present.
@@ -146,8 +144,10 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdSelectPort:
         case kCmdAbout:
         case kCmdRecord:
-        case kCmdRewindScript:
             NotAvailableYet(command);
+            return true;
+        case kCmdRewindScript:
+            interpreter_->Rewind();
             return true;
         case kCmdCloseTrackList:
             OnFileCloseTrackList();

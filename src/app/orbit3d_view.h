@@ -23,6 +23,7 @@
 #include "remote/serial_link.h"
 #include "remote/serial_remote.h"
 #include "render/segment_renderer.h"
+#include "script/script_interpreter.h"
 #include "script/script_state.h"
 
 namespace vyr {
@@ -58,6 +59,9 @@ public:
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
+    // Ends the current show script (the live control panel closing, a
+    // failure). An empty text ends it without a message.
+    void StopScript(std::string_view text) { interpreter_->StopScript(text); }
 
     // A notification of the remote-control port (events and line errors).
     void OnSerialMessage(std::uint32_t notification) { serialRemote_->OnSerialMessage(notification); }
@@ -78,6 +82,9 @@ public:
     const TrackList& tracks() const { return tracks_; }
     const FormValues& form() const { return form_; }
     const PlaybackLoop& loop() const { return *loop_; }
+    const ScriptState& script() const { return script_; }
+    const InterpreterState& scriptRun() const { return scriptRun_; }
+    ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
 
@@ -103,6 +110,7 @@ private:
     FormValues form_;
     MainForm mainForm_;
     ScriptState script_;
+    InterpreterState scriptRun_;
     FontList fonts_;
     std::string comPortName_;  // "COM1".."COM4" once a port was chosen
     SerialLineBuffer serialLine_;
@@ -112,6 +120,7 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<ScriptInterpreter> interpreter_;
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
 

@@ -34,6 +34,19 @@ struct FormValues {
 
     // Back to the state of a freshly initialised form.
     void Clear() { *this = FormValues{}; }
+    // The per-track boxes cleared and the focus on track 1, as when every
+    // track has gone: Track Arm, Track Display, Track Effects, Rotate About
+    // 0, Points Only, Reverse and Beam View.
+    void ClearTrackBoxes() {
+        trackArm = {};
+        trackDisplay = {};
+        trackEffects = {};
+        rotateAboutZero = {};
+        pointsOnly = false;
+        reverse = false;
+        beamView = false;
+        focus = 0;
+    }
 };
 
 // The operations on the track slots that the form, the file commands and
@@ -53,11 +66,11 @@ public:
 
     // Called whenever the form should show the values again.
     std::function<void()> onRefresh;
-
-private:
     void Refresh() const {
         if (onRefresh) onRefresh();
     }
+
+private:
 
     TrackList& tracks_;
     const Settings& settings_;

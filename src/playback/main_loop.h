@@ -44,6 +44,9 @@ public:
     // The timer part of closing the track list: timers off, clock to zero,
     // preview cleared, rate 0, every device dark.
     void StopForClose();
+    // Display, rate and clock timers off, the show clock back to zero and
+    // shown. Tracks and devices are left as they are.
+    void StopTimersAndClock();
 
     void OnTimer(int id);
     // Repaint: clear the preview now and once more 10 ms later.
@@ -52,6 +55,9 @@ public:
 
     // Blanks the output of every device slot.
     void BlankAllDevices();
+    // One frame of every track, as a display tick draws it.
+    void DrawTracks();
+    void ClearPreview();
 
     // A remote selection shows at once, not at the next tick: the script's
     // turn when the selection made a script current and it plays, else one
@@ -71,8 +77,6 @@ public:
 
 private:
     void DisplayTick();
-    void DrawTracks();
-    void ClearPreview();
 
     Host& host_;
     const Settings& settings_;
