@@ -19,14 +19,16 @@ namespace vyr {
 // virtual clock) and the platform services, then feeds the view.
 class Application {
 public:
-    // `serialPort`, the remote-control port, must outlive the application;
-    // without one the player runs as with no serial port present.
+    // `liveWindows` puts up the live control panel's window; null without
+    // windows. `serialPort`, the remote-control port, must outlive the
+    // application; without one the player runs as with no serial port present.
     Application(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                SerialPort* serialPort = nullptr)
+                LiveControlWindowFactory* liveWindows = nullptr, SerialPort* serialPort = nullptr)
         : host_(host),
           libraries_(libraries),
           syncFile_(syncFile),
           programDirectory_(std::move(programDirectory)),
+          liveWindows_(liveWindows),
           serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
@@ -48,6 +50,7 @@ private:
     SharedLibraryLoader& libraries_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
+    LiveControlWindowFactory* liveWindows_;
     NullSerialPort noSerialPort_;
     SerialPort& serialPort_;
     CommandLineOptions commandLine_;

@@ -20,13 +20,15 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile,
-                           std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort)
+                           std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
+                           LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
       syncFile_(syncFile),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
       serialPort_(serialPort),
+      liveWindows_(liveWindows),
       mainForm_(tracks_, settings_, form_) {
     serialRemote_ = std::make_unique<SerialRemote>(
         serialPort_, serialLine_, [this](const RemoteCommand& command) { CarryOutRemoteCommand(command); });
@@ -47,13 +49,19 @@ void COrbit3DView::OnInitialUpdate() {
     OutputDevice& preview = devices_.screen ? static_cast<OutputDevice&>(*devices_.screen) : spareScreen_;
     manipulator_ = std::make_unique<TrackManipulator>(tracks_, state_.currentTrackNumber, state_.camera,
                                                       state_.settings, form_.rotateAboutZero);
-    segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas);
+    recorder_ = std::make_unique<IldaRecorder>(recording_, settings_, host_);
+    // The last frame of a recording closes the track list, which finishes the file.
+    recorder_->onFrameLimit = [this] { OnFileCloseTrackList(); };
+    segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas, recorder_.get());
     renderer_ = std::make_unique<FrameRenderer>(tracks_, settings_, state_, *manipulator_, *segments_,
-                                                devices_.slots, preview, fonts_, canvas);
+                                                devices_.slots, preview, fonts_, canvas, recorder_.get());
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
     loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
+    live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveControl_,
+                                                  liveWindows_,
+                                                  [this](std::string_view text) { StopScript(text); });
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
-                                            programDirectory_);
+                                            programDirectory_, *live_);
     interpreter_ = std::make_unique<ScriptInterpreter>(
         host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
         [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
@@ -107,8 +115,7 @@ void COrbit3DView::ApplyCommandLine() {
         if (extension == "TXT") command = kCmdOpenText;
         if (extension == "CTS") command = kCmdOpenCts;
         if (extension == "CLV") command = kCmdOpenClv;
-        if (command == kCmdOpenClv) NotAvailableYet(command);
-        if (command != 0 && command != kCmdOpenClv) files_->Open(command, options.fileName);
+        if (command != 0) files_->Open(command, options.fileName);
         if (command != 0) loop_->OnDisplayPlay();
     }
     if (options.Has(CommandLineOptions::kScanRate)) {
@@ -138,12 +145,11 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdOpenAbs:
         case kCmdOpenText:
         case kCmdOpenCts:
-            return files_->OnFileOpenCommand(command);
         case kCmdOpenClv:
+            return files_->OnFileOpenCommand(command);
         case kCmdPreferences:
         case kCmdSelectPort:
         case kCmdAbout:
-        case kCmdRecord:
             NotAvailableYet(command);
             return true;
         case kCmdRewindScript:
@@ -152,6 +158,9 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdCloseTrackList:
             OnFileCloseTrackList();
             return true;
+        case kCmdRecord:
+            OnDisplayRecord();
+            return true;
         case kCmdPlay:
             OnDisplayPlay();
             return true;
@@ -159,18 +168,24 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPause();
             return true;
         default:
-            return false;
+            // The live control panel's keys and close button.
+            return live_ != nullptr && live_->OnCommand(command);
     }
 }
 
 void COrbit3DView::CarryOutRemoteCommand(const RemoteCommand& command) {
     if (!loop_ || command.kind == kRemoteNothing) return;
+    // The live control panel, while it is open, takes a remote command as the
+    // operator's click; its flag says whether a script was made current.
     bool newSelection = false;
-    // The live control panel takes a remote command as the operator's click
-    // while it is open: a page command is its SelectPage(number), a cue its
-    // PressButton(number), and its newSelection flag says whether a script
-    // was made current; the flag is cleared once the selection has been shown.
+    if (CLiveControl* panel = liveControl_.get()) {
+        if (command.kind == kRemotePage) panel->SelectPage(command.number);
+        if (command.kind == kRemoteCue) panel->PressButton(command.number);
+        newSelection = panel->newSelection != 0;
+    }
     loop_->ShowSelectionNow(newSelection);
+    // Shown now, the selection is not the next tick's news any more.
+    if (CLiveControl* panel = liveControl_.get()) panel->newSelection = 0;
 }
 
 void COrbit3DView::NotAvailableYet(int command) {
@@ -182,6 +197,11 @@ void COrbit3DView::NotAvailableYet(int command) {
 void COrbit3DView::OnFileCloseTrackList() {
     LogMessage("Entering OnFileClosetracklist()");
     loop_->StopForClose();
+    if (recorder_->Recording()) {
+        // Closing ends the recording; the tracks stay for another take.
+        recorder_->Finish();
+        return;
+    }
     script_.playing = false;
     state_.tracksBusy = false;
     tracks_.DeleteTrackList();
@@ -194,6 +214,10 @@ void COrbit3DView::OnFileCloseTrackList() {
     settings_.ResetWorkingValues();
     host_.SetDocumentTitle("");
     mainForm_.SetTrackFocus(form_.focus + 1);
+}
+
+void COrbit3DView::OnDisplayRecord() {
+    if (recorder_) recorder_->OnDisplayRecord();
 }
 
 void COrbit3DView::PreviewRecomputed() {
@@ -231,6 +255,8 @@ COrbit3DView::~COrbit3DView() {
             host_.KillTimer(id);
         }
     }
+    // A recording still running when the window closes is completed, not cut off.
+    if (recorder_) recorder_->Finish();
     if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
     serialLink_->Close();

@@ -9,7 +9,11 @@
 #include "app/file_commands.h"
 #include "core/settings.h"
 #include "content/font_list.h"
+#include "content/ilda_recorder.h"
 #include "model/track_list.h"
+#include "panels/live_control.h"
+#include "panels/live_control_commands.h"
+#include "panels/live_control_window.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "platform/serial_port.h"
@@ -39,9 +43,11 @@ public:
     // default font. `commandLine` is the record the application start parsed;
     // the first update applies it and then clears its flags. `serialPort` is
     // the remote-control port (closed); the view opens it at start-up when the
-    // configuration enables it and closes it at shutdown.
+    // configuration enables it and closes it at shutdown. `liveWindows` puts up
+    // the live control panel's window; null in a run without windows.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                 CommandLineOptions& commandLine, SerialPort& serialPort);
+                 CommandLineOptions& commandLine, SerialPort& serialPort,
+                 LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -62,6 +68,8 @@ public:
     // Ends the current show script (the live control panel closing, a
     // failure). An empty text ends it without a message.
     void StopScript(std::string_view text) { interpreter_->StopScript(text); }
+    // The record command: asks for a file and records the display into it.
+    void OnDisplayRecord();
 
     // A notification of the remote-control port (events and line errors).
     void OnSerialMessage(std::uint32_t notification) { serialRemote_->OnSerialMessage(notification); }
@@ -87,6 +95,10 @@ public:
     ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    const RecorderState& recording() const { return recording_; }
+    // The live control panel while it is open, else null.
+    CLiveControl* liveControl() { return liveControl_.get(); }
+    void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
 
 private:
     void ApplyCommandLine();
@@ -101,6 +113,7 @@ private:
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
+    LiveControlWindowFactory* liveWindows_;
 
     Settings settings_;
     TrackList tracks_;
@@ -112,15 +125,20 @@ private:
     ScriptState script_;
     InterpreterState scriptRun_;
     FontList fonts_;
+    RecorderState recording_;
     std::string comPortName_;  // "COM1".."COM4" once a port was chosen
     SerialLineBuffer serialLine_;
 
+    std::unique_ptr<IldaRecorder> recorder_;
     std::unique_ptr<TrackManipulator> manipulator_;
     std::unique_ptr<SegmentRenderer> segments_;
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ScriptInterpreter> interpreter_;
+    // The panel goes before the loop whose tick reads its flag.
+    std::unique_ptr<CLiveControl> liveControl_;
+    std::unique_ptr<LiveControlCommands> live_;
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "desktop/live_control_dialog.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
 #include "platform/posix/serial_port_termios.h"
@@ -27,6 +28,7 @@ public:
 
     CMainFrame& Frame() { return frame_; }
     QtHost& WindowHost() { return host_; }
+    QtLiveControlWindows& LiveWindows() { return liveWindows_; }
     Application& App() { return application_; }
     // Null before the start and once the window has closed.
     COrbit3DView* View() { return application_.View(); }
@@ -47,6 +49,7 @@ private:
     CMainFrame frame_;
     QtHost host_;
     CSerialWnd serialPort_;
+    QtLiveControlWindows liveWindows_;
     Application application_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
 #include "platform/posix/serial_port_termios.h"
@@ -28,12 +29,18 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     HeadlessHost host(options.width, options.height, options.realtime);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     CSerialWnd serialPort(host);
-    Application application(host, *libraries, SyncFileToDisk, ProgramDirectory(), &serialPort);
+    Application application(host, *libraries, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();
     host.onTimer = [&view](int id) { view.OnTimer(id); };
     view.OnPaint();
+    if (!options.recordPath.empty()) {
+        // The record command with its dialog answered: the first display tick
+        // writes the first frame.
+        host.AnswerNextSaveDialog(options.recordPath);
+        view.OnCommand(kCmdRecord);
+    }
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);

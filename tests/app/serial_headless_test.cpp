@@ -140,6 +140,51 @@ TEST_F(SerialHeadless, TheLineIsOpenedUsedAndItsSettingsSaved) {
     EXPECT_FALSE(Logged("OnInitialUpdate(): Unable to open COM-port."));
 }
 
+TEST_F(SerialHeadless, PageAndCueFromTheLinePlayTheButtonsScriptAtOnce) {
+    Launch("--ticks 1");
+    ASSERT_EQ(Wait(), 0);
+    std::filesystem::create_directory(HomeFile("shows"));
+    SetConfig({{"USE_SERIAL_PORT", "1"},
+               {"COM_PORT_INDEX", "0"},
+               {"DISPLAY_LASER", "1"},
+               {"CONTENT_DIRECTORY_NAME", HomeFile("shows/")}});
+    test::WriteFileBytes(HomeFile("shows/square.ild"), test::SquareIlda(2));
+    test::WriteFileBytes(HomeFile("shows/idle.cts"), "VYR_PLAYER_SCRIPT\r\nES\r\n");
+    test::WriteFileBytes(HomeFile("shows/cue.cts"),
+                         "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
+    test::WriteFileBytes(HomeFile("show.clv"),
+                         "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n3 idle.cts Idle\r\nPAGE 2\r\n3 cue.cts Three\r\n");
+    std::filesystem::remove(riya_->TracePath());
+
+    Launch("--realtime --ticks 30 --print-status '" + HomeFile("show.clv") + "'");
+    ASSERT_TRUE(WaitForLine("Starting program VYR_Player from directory"));
+    ASSERT_TRUE(pty_.Write("PAGE=2\r"));
+    ASSERT_TRUE(pty_.Write("CUE=3\r"));
+    ASSERT_EQ(Wait(), 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
+
+    // The button's script took over: its label is the title, and from the
+    // first frame it drew on, every frame the DAC got is the square, lit.
+    EXPECT_NE(test::ReadFileBytes(temp_.File("stdout.txt")).find("title: Three\n"), std::string::npos)
+        << test::ReadFileBytes(temp_.File("stdout.txt"));
+    const auto frames = test::CallsOf(riya_->Trace(), "RiSetShowCadr");
+    auto lit = [](const test::RiyaCall& frame) {
+        for (const auto& p : frame.points) {
+            if (p[2] != 0 || p[3] != 0 || p[4] != 0) return true;
+        }
+        return false;
+    };
+    const auto first = std::find_if(frames.begin(), frames.end(), lit);
+    ASSERT_NE(first, frames.end());
+    // The last frame is the dark point of shutdown.
+    ASSERT_GE(frames.end() - first, 4);
+    for (auto frame = first; frame + 1 != frames.end(); ++frame) {
+        EXPECT_TRUE(lit(*frame));
+        EXPECT_EQ(frame->points.size(), first->points.size());
+    }
+    EXPECT_TRUE(Logged("OnInitialUpdate(): Initial values restored."));
+    EXPECT_FALSE(Logged("OnInitialUpdate(): Unable to open COM-port."));
+}
+
 TEST_F(SerialHeadless, AControllerThatHangsUpIsLoggedOnceAndThePlayerPlaysOn) {
     Launch("--ticks 1");
     ASSERT_EQ(Wait(), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/config_file.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
+#include "support/ilda_bytes.h"
 #include "support/posting_host.h"
 #include "support/pty_pair.h"
 #include "support/riya_trace.h"
@@ -47,7 +49,7 @@ protected:
     }
 
     void Start() {
-        app_ = std::make_unique<Application>(host_, *libraries_, nullptr, home_.Path().string(), &port_);
+        app_ = std::make_unique<Application>(host_, *libraries_, nullptr, home_.Path().string(), nullptr, &port_);
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
     }
@@ -199,6 +201,45 @@ TEST_F(SerialViewTest, CommandsFromTheLineShowAtOnceAndOthersDoNothing) {
         EXPECT_EQ(Presents() - before, c.presents);
     }
     EXPECT_FALSE(host_.inner.Running(1)) << "no display timer was needed";
+}
+
+TEST_F(SerialViewTest, PageAndCueDriveTheLivePanelAndTheCuesScriptRunsAtOnce) {
+    Configure([](Settings& s) {
+        s.USE_SERIAL_PORT = 1;
+        s.COM_PORT_INDEX = 1;
+        s.CONTENT_DIRECTORY_NAME = "";
+    });
+    Start();
+    ASSERT_TRUE(port_.IsOpen());
+    const std::string shows = home_.File("shows");
+    std::filesystem::create_directory(shows);
+    test::WriteFileBytes(shows + "/square.ild", test::SquareIlda(2));
+    test::WriteFileBytes(shows + "/idle.cts", "VYR_PLAYER_SCRIPT\r\nES\r\n");
+    test::WriteFileBytes(shows + "/cue.cts", "VYR_PLAYER_SCRIPT\r\nRIF 1 " + shows + "/square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
+    test::WriteFileBytes(home_.File("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n3 " + shows +
+                                                     "/idle.cts Idle\r\nPAGE 2\r\n3 " + shows + "/cue.cts Three\r\n");
+    view_->OnOpenClvFile(home_.File("show.clv"));
+    CLiveControl* panel = view_->liveControl();
+    ASSERT_NE(panel, nullptr);
+
+    Send("PAGE=2\r");
+    EXPECT_EQ(panel->currentPage, 2);
+    EXPECT_EQ(view_->tracks().GetTrack(1), nullptr);
+
+    // The cue's script runs before any display tick: its file is in slot 1.
+    const int before = Presents();
+    Send("CUE=3\r");
+    EXPECT_EQ(panel->queButton, 3);
+    EXPECT_EQ(host_.inner.title, "Three");
+    EXPECT_TRUE(view_->script().playing);
+    EXPECT_NE(view_->tracks().GetTrack(1), nullptr);
+    EXPECT_GT(Presents(), before);
+    EXPECT_EQ(panel->newSelection, 0) << "shown at once, not again by the next tick";
+
+    // Out of range: the panel stays as it is.
+    Send("PAGE=13\rCUE=49\r");
+    EXPECT_EQ(panel->currentPage, 2);
+    EXPECT_EQ(panel->queButton, 3);
 }
 
 TEST_F(SerialViewTest, ApplyReopensWithNewSettingsOrClosesWhenDisabled) {
