@@ -7,6 +7,7 @@
 #include "desktop/live_control_dialog.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
+#include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
 namespace vyr {
@@ -47,6 +48,7 @@ private:
     // its host and window while it shuts down.
     CMainFrame frame_;
     QtHost host_;
+    CSerialWnd serialPort_;
     QtLiveControlWindows liveWindows_;
     Application application_;
 };
