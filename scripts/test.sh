@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs the whole test suite twice:
 # a normal build and one under the address and undefined-behaviour sanitizers;
-# then the tests with threads once more under the thread sanitizer.
+# then the tests with threads (the MIDI ring and service, the serial port's
+# listener) under the thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,7 +12,7 @@ for preset in default asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j2
 done
-echo "== tsan build (tests with threads) =="
+echo "== tsan build (threaded tests) =="
 cmake --preset tsan
-cmake --build --preset tsan --target vyr_tests
+cmake --build --preset tsan
 ctest --preset tsan -j2

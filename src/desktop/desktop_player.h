@@ -8,6 +8,7 @@
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
 #include "platform/midi_service.h"
+#include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
 namespace vyr {
@@ -48,6 +49,7 @@ private:
     // its host and window while it shuts down.
     CMainFrame frame_;
     QtHost host_;
+    CSerialWnd serialPort_;
     QtLiveControlWindows liveWindows_;
     Application application_;
 };

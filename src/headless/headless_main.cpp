@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
+#include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "platform/rtmidi/midi_service_rtmidi.h"
 #include "platform/program_directory.h"
@@ -29,7 +30,8 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     HeadlessHost host(options.width, options.height, options.realtime);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     const std::unique_ptr<MidiService> midi = MakeMidiService();
-    Application application(host, *libraries, *midi, SyncFileToDisk, ProgramDirectory());
+    CSerialWnd serialPort(host);
+    Application application(host, *libraries, *midi, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();
