@@ -16,6 +16,7 @@
 #include "app/config_file.h"
 #include "core/log.h"
 #include "headless/headless_host.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "playback/main_loop.h"
 #include "support/ilda_bytes.h"
@@ -82,7 +83,8 @@ void HeadlessTicks(benchmark::State& state, bool preview, bool record = false) {
 
     HeadlessHost host(610, 435, false);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
-    Application application(host, *libraries, nullptr, home.Dir());
+    NullMidiService midi;
+    Application application(host, *libraries, midi, nullptr, home.Dir());
     if (!application.Start({show})) {
         state.SkipWithError("start-up failed");
         return;
@@ -132,7 +134,8 @@ void BM_Startup(benchmark::State& state) {
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     for (auto _ : state) {
         HeadlessHost host(610, 435, false);
-        Application application(host, *libraries, nullptr, home.Dir());
+        NullMidiService midi;
+        Application application(host, *libraries, midi, nullptr, home.Dir());
         if (!application.Start({show})) {
             state.SkipWithError("start-up failed");
             return;

@@ -20,6 +20,7 @@
 #include "panels/live_control_commands.h"
 #include "playback/main_loop.h"
 #include "render/device_setup.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/fake_host.h"
 #include "support/render_stack.h"
@@ -104,7 +105,8 @@ void BM_PressButton(benchmark::State& state) {
 
     test::FakeHost host;
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
-    Application application(host, *libraries, nullptr, home);
+    NullMidiService midi;
+    Application application(host, *libraries, midi, nullptr, home);
     if (!application.Start({})) {
         state.SkipWithError("start-up failed");
         return;

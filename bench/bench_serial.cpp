@@ -27,6 +27,7 @@
 #include "core/log.h"
 #include "panels/live_control.h"
 #include "platform/host.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/serial_port_termios.h"
 #include "remote/serial_lines.h"
 #include "platform/posix/shared_library_dlopen.h"
@@ -149,7 +150,8 @@ void BM_SerialCueLatency(benchmark::State& state) {
     CSerialWnd port(host);
     {
         const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
-        Application application(host, *libraries, nullptr, home, nullptr, &port);
+        NullMidiService midi;
+        Application application(host, *libraries, midi, nullptr, home, nullptr, &port);
         if (!application.Start({}) || !port.IsOpen()) {
             state.SkipWithError("start-up did not open the line");
         } else {

@@ -19,6 +19,8 @@
 #include "app/orbit3d_view.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
+#include "platform/null/midi_service_null.h"
+#include "platform/null/serial_port_null.h"
 #include "platform/null/shared_library_null.h"
 #include "playback/main_loop.h"
 #include "support/ilda_bytes.h"
@@ -103,7 +105,7 @@ struct Player {
         settings.CONTENT_DIRECTORY_NAME = home + "/";
         settings.DISPLAY_LASER = 1;
         if (!WriteConfiguration(home + "/" + kConfigurationFileName, settings)) std::abort();
-        view = std::make_unique<COrbit3DView>(host, libraries, nullptr, home, commandLine);
+        view = std::make_unique<COrbit3DView>(host, libraries, midi, nullptr, home, commandLine, serialPort);
         view->OnInitialUpdate();
         // Loops that never yield hand the tick back soon.
         view->interpreter().maxCommandsPerCall = 200;
@@ -111,6 +113,8 @@ struct Player {
 
     CountingHost host;
     NullLibraryLoader libraries;
+    NullMidiService midi;
+    NullSerialPort serialPort;
     CommandLineOptions commandLine;
     std::string home;
     std::unique_ptr<COrbit3DView> view;

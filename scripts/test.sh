@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs the whole test suite twice:
 # a normal build and one under the address and undefined-behaviour sanitizers;
-# then the threaded tests (the serial port's listener) under the thread sanitizer.
+# then the tests with threads (the MIDI ring and service, the serial port's
+# listener) under the thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

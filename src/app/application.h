@@ -8,6 +8,7 @@
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
 #include "platform/host.h"
+#include "platform/midi_service.h"
 #include "platform/null/serial_port_null.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
@@ -22,10 +23,12 @@ public:
     // `liveWindows` puts up the live control panel's window; null without
     // windows. `serialPort`, the remote-control port, must outlive the
     // application; without one the player runs as with no serial port present.
-    Application(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                LiveControlWindowFactory* liveWindows = nullptr, SerialPort* serialPort = nullptr)
+    Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, SyncFileFunction syncFile,
+                std::string programDirectory, LiveControlWindowFactory* liveWindows = nullptr,
+                SerialPort* serialPort = nullptr)
         : host_(host),
           libraries_(libraries),
+          midi_(midi),
           syncFile_(syncFile),
           programDirectory_(std::move(programDirectory)),
           liveWindows_(liveWindows),
@@ -48,6 +51,7 @@ public:
 private:
     Host& host_;
     SharedLibraryLoader& libraries_;
+    MidiService& midi_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     LiveControlWindowFactory* liveWindows_;

@@ -19,11 +19,13 @@ bool ChangeDirectory(const std::string& directory) {
 
 }  // namespace
 
-COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile,
-                           std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
+COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
+                           SyncFileFunction syncFile, std::string programDirectory, CommandLineOptions& commandLine,
+                           SerialPort& serialPort,
                            LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
+      midiService_(midiService),
       syncFile_(syncFile),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
@@ -74,10 +76,7 @@ void COrbit3DView::OnInitialUpdate() {
     renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
     loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
 
-    // No MIDI input service is wired in yet: the player runs as with no
-    // MIDI device present.
-    LogMessage("No MIDI devices opened.");
-    host_.SetStatusPane(3, "MIDI: 0");
+    CreateMidi();
 
     fonts_.SelectFont(0);
     fonts_.ClearFont();
@@ -108,6 +107,24 @@ void COrbit3DView::OnInitialUpdate() {
     host_.SetStatusPane(1, "Okay");
     mainForm_.SetTrackFocus(form_.focus + 1);
     loop_->SetCleanDisplayTimer();
+}
+
+void COrbit3DView::CreateMidi() {
+    midi_ = std::make_unique<Midi>(midiService_);
+    if (!midi_->initialised) {
+        LogMessage("No MIDI devices opened.");
+        host_.SetStatusPane(3, "MIDI: 0");
+        // Closes whatever devices it did open.
+        midi_.reset();
+        return;
+    }
+    LogMessage("Midi object successfully created and initialized.");
+    host_.SetStatusPane(3, "MIDI: " + std::to_string(midi_->deviceCount));
+    midiTarget_ = std::make_unique<ViewMidiTarget>(liveControl_, [this](int command) { return OnCommand(command); });
+    midiControl_ = std::make_unique<MidiControl>(*midi_, *midiTarget_);
+    loop_->startMidi = [this] { midi_->Start(); };
+    loop_->stopMidi = [this] { midi_->Stop(); };
+    loop_->pollMidi = [this] { return midiControl_->OnDisplayTick(); };
 }
 
 void COrbit3DView::ApplyCommandLine() {
@@ -271,6 +288,13 @@ COrbit3DView::~COrbit3DView() {
     if (recorder_) recorder_->Finish();
     if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
+    if (loop_) {
+        loop_->pollMidi = nullptr;
+        loop_->startMidi = nullptr;
+        loop_->stopMidi = nullptr;
+    }
+    midiControl_.reset();
+    midi_.reset();
     serialLink_->Close();
     LogMessage("Terminating program VYR_Player...");
     Log::Instance().Close();

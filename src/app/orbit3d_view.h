@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/file_commands.h"
+#include "app/view_midi_target.h"
 #include "core/settings.h"
 #include "content/font_list.h"
 #include "content/ilda_recorder.h"
@@ -17,6 +18,7 @@
 #include "panels/main_form.h"
 #include "panels/motion_commands.h"
 #include "platform/host.h"
+#include "platform/midi_service.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
@@ -29,6 +31,8 @@
 #include "remote/serial_link.h"
 #include "remote/serial_remote.h"
 #include "render/segment_renderer.h"
+#include "remote/midi.h"
+#include "remote/midi_control.h"
 #include "script/script_interpreter.h"
 #include "script/script_state.h"
 
@@ -40,15 +44,16 @@ namespace vyr {
 // timer ticks and repaints, and destroys it when the main window closes.
 class COrbit3DView {
 public:
-    // `libraries` loads the DAC library, `syncFile` makes the configuration
+    // `libraries` loads the DAC library, `midiService` offers the MIDI input
+    // devices, `syncFile` makes the configuration
     // file durable, `programDirectory` holds the configuration file and the
     // default font. `commandLine` is the record the application start parsed;
     // the first update applies it and then clears its flags. `serialPort` is
     // the remote-control port (closed); the view opens it at start-up when the
     // configuration enables it and closes it at shutdown. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
-    COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                 CommandLineOptions& commandLine, SerialPort& serialPort,
+    COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
+                 std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
                  LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
@@ -110,10 +115,13 @@ public:
     // The live control panel while it is open, else null.
     CLiveControl* liveControl() { return liveControl_.get(); }
     void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
+    // The MIDI input, null when no device could be used.
+    const Midi* midi() const { return midi_.get(); }
     const MouseDrag& drag() const { return *drag_; }
     const PlayState& playState() const { return state_; }
 
 private:
+    void CreateMidi();
     void ApplyCommandLine();
     void PreviewRecomputed();
     void NotAvailableYet(int command);
@@ -122,6 +130,7 @@ private:
 
     Host& host_;
     SharedLibraryLoader& libraries_;
+    MidiService& midiService_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
@@ -148,6 +157,9 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<Midi> midi_;
+    std::unique_ptr<ViewMidiTarget> midiTarget_;
+    std::unique_ptr<MidiControl> midiControl_;
     std::unique_ptr<ScriptInterpreter> interpreter_;
     // The panel goes before the loop whose tick reads its flag.
     std::unique_ptr<CLiveControl> liveControl_;

@@ -12,6 +12,7 @@
 #include "desktop/desktop_player.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "platform/program_directory.h"
+#include "platform/rtmidi/midi_service_rtmidi.h"
 
 namespace vyr {
 
@@ -87,7 +88,8 @@ int RunDesktop(const FrontEndOptions& options, const std::vector<std::string>& p
     }
     QApplication application(argc, argv);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
-    DesktopPlayer player(*libraries, ProgramDirectory());
+    const std::unique_ptr<MidiService> midi = MakeMidiService();
+    DesktopPlayer player(*libraries, *midi, ProgramDirectory());
     if (!player.Start(programWords)) return 1;
     const StopSignalWatcher stopSignals(player.Frame());
     return QApplication::exec() == 0 ? 0 : 1;

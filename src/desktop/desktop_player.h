@@ -7,6 +7,7 @@
 #include "desktop/live_control_dialog.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
+#include "platform/midi_service.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
@@ -17,7 +18,7 @@ namespace vyr {
 // event loop.
 class DesktopPlayer {
 public:
-    DesktopPlayer(SharedLibraryLoader& libraries, std::string programDirectory);
+    DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, std::string programDirectory);
     DesktopPlayer(const DesktopPlayer&) = delete;
     DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 

@@ -12,6 +12,7 @@
 #include "platform/file_sync.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
+#include "platform/rtmidi/midi_service_rtmidi.h"
 #include "platform/program_directory.h"
 #include "playback/main_loop.h"
 
@@ -28,8 +29,9 @@ void RequestStop(int) { stopRequested = 1; }
 int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& programWords) {
     HeadlessHost host(options.width, options.height, options.realtime);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
+    const std::unique_ptr<MidiService> midi = MakeMidiService();
     CSerialWnd serialPort(host);
-    Application application(host, *libraries, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort);
+    Application application(host, *libraries, *midi, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();

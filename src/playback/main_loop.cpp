@@ -19,6 +19,7 @@ std::string PpsText(std::int64_t rate) {
 }
 
 void PlaybackLoop::OnDisplayPlay() {
+    if (startMidi) startMidi();
     if (!host_.SetTimer(DISPLAY_TIMER, settings_.FRAME_DISPLAY_TIMER_VALUE)) {
         host_.MessageBox("OnDisplayPlay(): Can't install DISPLAY_TIMER.", MessageIcon::kInformation);
         return;
@@ -33,6 +34,7 @@ void PlaybackLoop::OnDisplayPlay() {
 }
 
 void PlaybackLoop::OnDisplayPause() {
+    if (stopMidi) stopMidi();
     host_.KillTimer(DISPLAY_TIMER);
     playing = 0;
     host_.KillTimer(POINTS_PER_SECOND_TIMER);

@@ -78,6 +78,9 @@ public:
     // The MIDI poll and hold-repeat of a display tick: true when it acted on
     // an event. Unset while no MIDI input is wired in.
     std::function<bool()> pollMidi;
+    // The MIDI input's part of Play and Pause, done first; unset without MIDI input.
+    std::function<void()> startMidi;
+    std::function<void()> stopMidi;
     // The open live control panel's new-selection flag, null while no panel
     // is open. A press sets it; the display tick reads and clears it.
     std::int16_t* liveNewSelection = nullptr;

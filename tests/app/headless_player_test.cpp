@@ -48,7 +48,8 @@ protected:
     PlayerRun Play(const std::string& arguments, const std::string& workingDirectory = "/") {
         const std::string out = temp_.File("stdout.txt");
         const std::string err = temp_.File("stderr.txt");
-        const std::string command = "cd '" + workingDirectory + "' && VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH + "' --headless " +
+        // No MIDI: a machine with a sequencer would show its devices in the pane.
+        const std::string command = "cd '" + workingDirectory + "' && VYR_MIDI_API=none VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH + "' --headless " +
                                     arguments + " >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(command.c_str());
         PlayerRun run;

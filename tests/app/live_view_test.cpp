@@ -13,6 +13,7 @@
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "app/orbit3d_view.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/fake_host.h"
 #include "support/ilda_bytes.h"
@@ -49,7 +50,7 @@ protected:
     }
 
     void Start(const std::vector<std::string>& words = {}) {
-        app_ = std::make_unique<Application>(host_, *libraries_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string());
         ASSERT_TRUE(app_->Start(words));
         view_ = app_->View();
     }
@@ -67,6 +68,7 @@ protected:
     test::TempHome home_;
     std::unique_ptr<test::RiyaSimEnvironment> riya_;
     std::unique_ptr<SharedLibraryLoader> libraries_;
+    NullMidiService midi_;
     test::FakeHost host_;
     std::unique_ptr<Application> app_;
     COrbit3DView* view_ = nullptr;

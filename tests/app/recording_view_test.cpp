@@ -12,6 +12,7 @@
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "content/ilda_reader.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "playback/main_loop.h"
 #include "support/fake_host.h"
@@ -43,7 +44,7 @@ protected:
         ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
         const std::string show = home_.File("show.ild");
         test::WriteFileBytes(show, test::SquareIlda(2));
-        app_ = std::make_unique<Application>(host_, *libraries_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string());
         ASSERT_TRUE(app_->Start({show}));
         view_ = app_->View();
         ASSERT_TRUE(host_.Running(DISPLAY_TIMER));
@@ -66,6 +67,7 @@ protected:
     test::TempHome home_;
     std::unique_ptr<test::RiyaSimEnvironment> riya_;
     std::unique_ptr<SharedLibraryLoader> libraries_;
+    NullMidiService midi_;
     test::FakeHost host_;
     std::unique_ptr<Application> app_;
     COrbit3DView* view_ = nullptr;

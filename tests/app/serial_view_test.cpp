@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/config_file.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/ilda_bytes.h"
@@ -49,7 +50,7 @@ protected:
     }
 
     void Start() {
-        app_ = std::make_unique<Application>(host_, *libraries_, nullptr, home_.Path().string(), nullptr, &port_);
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string(), nullptr, &port_);
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
     }
@@ -83,6 +84,7 @@ protected:
     test::ComPortVariable com2_{2, pty_.SlavePath()};
     std::unique_ptr<test::RiyaSimEnvironment> riya_;
     std::unique_ptr<SharedLibraryLoader> libraries_;
+    NullMidiService midi_;
     test::PostingHost host_;
     CSerialWnd port_{host_};
     std::unique_ptr<Application> app_;

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/config_file.h"
 #include "app/main_window.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "render/palettes.h"
 #include "support/fake_host.h"
@@ -35,7 +36,7 @@ protected:
     }
 
     void Start(const std::vector<std::string>& words = {}) {
-        app_ = std::make_unique<Application>(host_, *libraries_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string());
         ASSERT_TRUE(app_->Start(words));
         view_ = app_->View();
     }
@@ -62,6 +63,7 @@ protected:
     std::unique_ptr<test::RiyaSimEnvironment> riya_;
     std::unique_ptr<SharedLibraryLoader> libraries_;
     FakeHost host_;
+    NullMidiService midi_;
     std::unique_ptr<Application> app_;
     COrbit3DView* view_ = nullptr;
 };

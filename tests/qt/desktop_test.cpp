@@ -33,6 +33,7 @@
 #include "desktop/desktop_main.h"
 #include "desktop/desktop_player.h"
 #include "desktop/preview_widget.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
@@ -82,7 +83,7 @@ protected:
         home_ = std::make_unique<test::TempHome>();
         sim_ = std::make_unique<test::RiyaSimEnvironment>(*home_);
         libraries_ = MakePlayerLibraryLoader();
-        player_ = std::make_unique<DesktopPlayer>(*libraries_, home_->Path().string());
+        player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_->Path().string());
         QtHost& host = player_->WindowHost();
         host.fileDialogOverride = [this](const FileDialogRequest& request, FileDialogKind kind) {
             requests.push_back(request);
@@ -129,6 +130,8 @@ protected:
     std::vector<FileDialogRequest> requests;
     std::vector<FileDialogKind> kinds;
     std::vector<std::string> messages;
+    // Declared before the player, which holds it until it goes.
+    NullMidiService midi_;
     std::unique_ptr<DesktopPlayer> player_;
 
 private:

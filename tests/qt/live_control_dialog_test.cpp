@@ -25,6 +25,7 @@
 #include "desktop/live_control_dialog.h"
 #include "desktop/preview_widget.h"
 #include "panels/live_control_commands.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "qt/test_application.h"
 #include "support/riya_trace.h"
@@ -48,7 +49,7 @@ protected:
         test::WriteFileBytes(home_->File("show.clv"),
                              "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 a.cts Intro\n5 b.cts Drop\nPAGE 2\n2 a.cts Other\n");
         libraries_ = MakePlayerLibraryLoader();
-        player_ = std::make_unique<DesktopPlayer>(*libraries_, home_->Path().string());
+        player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_->Path().string());
         player_->WindowHost().messageBoxOverride = [](const std::string&, MessageIcon) {};
         ASSERT_TRUE(player_->Start({home_->File("show.clv")}));
     }
@@ -68,6 +69,7 @@ protected:
     std::unique_ptr<test::TempHome> home_;
     std::unique_ptr<test::RiyaSimEnvironment> sim_;
     std::unique_ptr<SharedLibraryLoader> libraries_;
+    NullMidiService midi_;
     std::unique_ptr<DesktopPlayer> player_;
 };
 

@@ -22,6 +22,7 @@
 #include "desktop/main_form_widget.h"
 #include "desktop/preview_widget.h"
 #include "panels/motion_commands.h"
+#include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "render/palettes.h"
 #include "support/riya_trace.h"
@@ -51,7 +52,7 @@ protected:
         home_ = std::make_unique<test::TempHome>();
         sim_ = std::make_unique<test::RiyaSimEnvironment>(*home_);
         libraries_ = MakePlayerLibraryLoader();
-        player_ = std::make_unique<DesktopPlayer>(*libraries_, home_->Path().string());
+        player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_->Path().string());
         player_->WindowHost().messageBoxOverride = [this](const std::string& text, MessageIcon) {
             messages_.push_back(text);
         };
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<test::TempHome> home_;
     std::unique_ptr<test::RiyaSimEnvironment> sim_;
     std::unique_ptr<SharedLibraryLoader> libraries_;
+    NullMidiService midi_;
 };
 
 TEST_F(FormWidgetTest, TheFormLiesLeftOfThePreviewAndShowsTheEnginesValues) {
