@@ -72,12 +72,7 @@ protected:
     }
 
     void SetConfig(const std::string& key, const std::string& value) {
-        std::string text = test::ReadFileBytes(HomeFile("VYR_Player.ini"));
-        const std::size_t at = text.find("\r\n" + key + "=");
-        ASSERT_NE(at, std::string::npos) << key;
-        const std::size_t end = text.find("\r\n", at + 2);
-        text.replace(at + 2, end - at - 2, key + "=" + value);
-        test::WriteFileBytes(HomeFile("VYR_Player.ini"), text);
+        ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), key, value)) << key;
     }
 
     std::string WriteShow(const std::string& name, const std::string& bytes) {

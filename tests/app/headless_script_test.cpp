@@ -40,13 +40,7 @@ protected:
 
     // Changes one key of the configuration file the last run wrote.
     void SetConfig(const std::string& key, const std::string& value) {
-        const std::string path = home_ + "/VYR_Player.ini";
-        std::string text = test::ReadFileBytes(path);
-        const std::size_t at = text.find("\r\n" + key + "=");
-        ASSERT_NE(at, std::string::npos) << key;
-        const std::size_t end = text.find("\r\n", at + 2);
-        text.replace(at + 2, end - at - 2, key + "=" + value);
-        test::WriteFileBytes(path, text);
+        ASSERT_TRUE(test::SetConfigurationValue(home_ + "/VYR_Player.ini", key, value)) << key;
     }
 
     test::TempHome temp_;

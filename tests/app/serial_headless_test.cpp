@@ -79,14 +79,9 @@ protected:
         return values;
     }
     void SetConfig(const std::map<std::string, std::string>& changes) {
-        std::string text = test::ReadFileBytes(HomeFile("VYR_Player.ini"));
         for (const auto& [key, value] : changes) {
-            const std::size_t at = text.find("\r\n" + key + "=");
-            ASSERT_NE(at, std::string::npos) << key;
-            const std::size_t end = text.find("\r\n", at + 2);
-            text.replace(at + 2, end - at - 2, key + "=" + value);
+            ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), key, value)) << key;
         }
-        test::WriteFileBytes(HomeFile("VYR_Player.ini"), text);
     }
 
     test::TempHome temp_;

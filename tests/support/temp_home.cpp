@@ -39,6 +39,16 @@ std::vector<std::string> CrLfLines(const std::string& text) {
     return lines;
 }
 
+bool SetConfigurationValue(const std::string& path, const std::string& key, const std::string& value) {
+    std::string text = ReadFileBytes(path);
+    const std::size_t at = text.find("\r\n" + key + "=");
+    if (at == std::string::npos) return false;
+    const std::size_t end = text.find("\r\n", at + 2);
+    text.replace(at + 2, end - at - 2, key + "=" + value);
+    WriteFileBytes(path, text);
+    return true;
+}
+
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

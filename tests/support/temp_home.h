@@ -33,6 +33,10 @@ std::vector<std::string> CrLfLines(const std::string& text);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// Replaces the value of `key` in the configuration file at `path` (CR LF
+// lines "KEY=value"); false when the file has no such key.
+bool SetConfigurationValue(const std::string& path, const std::string& key, const std::string& value);
+
 // Directory of third-party fixtures; empty when it is absent (tests then skip).
 std::string SharedFixturesDir();
 
