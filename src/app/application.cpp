@@ -23,6 +23,7 @@ bool Application::Start(const std::vector<std::string>& words) {
     }
 
     view_ = std::make_unique<COrbit3DView>(host_, libraries_, syncFile_, programDirectory_, commandLine_);
+    view_->SetDialogWindows(dialogWindows_);
     view_->OnInitialUpdate();
 
     if (!logOpen) {

@@ -116,6 +116,7 @@ void FileCommands::OnOpenCtsFile(const std::string& path) {
     host_.SetDocumentTitle(path);
     script_.headerPending = true;
     script_.playing = true;
+    if (onScriptOpened) onScriptOpened();
 }
 
 void FileCommands::AddLoadedTrack(std::unique_ptr<Track> track, TrackType kind) {
@@ -140,7 +141,11 @@ void FileCommands::AddLoadedTrack(std::unique_ptr<Track> track, TrackType kind) 
         // the settings its new content inherits.
         form_.SetTrackArmState(slot, 0);
     }
-    form_.SetTrackFocus(slot);
+    if (kind == kTrackAbstract && focusLoadedAbstract) {
+        focusLoadedAbstract(slot);
+    } else {
+        form_.SetTrackFocus(slot);
+    }
 }
 
 }  // namespace vyr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,13 @@ public:
     void Open(int command, const std::string& path);
 
     void SetStatusText(const std::string& text) { host_.SetStatusPane(1, text); }
+
+    // Runs after a show script was opened, so that an open abstract control
+    // panel lets go of its values.
+    std::function<void()> onScriptOpened;
+    // Gives the focus to the slot a loaded abstract pattern went into; unset,
+    // the form's SetTrackFocus does it.
+    std::function<void(int slot)> focusLoadedAbstract;
 
 private:
     // The tail of the ILDA, abstract and text commands.

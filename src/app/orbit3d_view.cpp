@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/config_file.h"
+#include "abstract/abstract.h"
 #include "core/log.h"
 #include "app/main_window.h"
 
@@ -51,6 +53,23 @@ void COrbit3DView::OnInitialUpdate() {
     };
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
                                             programDirectory_);
+    comSettings_ = std::make_unique<ClosedSerialLine>(host_, settings_);
+    dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
+                                                dialogWindows_, random_);
+    tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
+    files_->onScriptOpened = [this] { dialogs_->ResetAbstractControl(); };
+    // A loaded pattern takes the focus; the abstract control panel follows it
+    // when it is open, but loading does not open it: only the operator's
+    // focusing an abstract slot does.
+    files_->focusLoadedAbstract = [this](int slot) {
+        if (dialogs_->abstractControl() != nullptr) {
+            mainForm_.SetTrackFocus(slot);
+            return;
+        }
+        auto follow = std::exchange(mainForm_.onFocusAbstract, nullptr);
+        mainForm_.SetTrackFocus(slot);
+        mainForm_.onFocusAbstract = std::move(follow);
+    };
 
     // No MIDI input service is wired in yet: the player runs as with no
     // MIDI device present.
@@ -85,6 +104,9 @@ void COrbit3DView::OnInitialUpdate() {
         LogMessage("OnInitialUpdate(): COM SetupHandshaking() failed.");
     }
 
+    // The selected output device holds the port address the file gave.
+    if (devices_.slots[0]) devices_.slots[0]->basePort = settings_.PORT_BASE_ADDRESS;
+
     settings_.ResetWorkingValues();
     ApplyCommandLine();
 
@@ -93,6 +115,10 @@ void COrbit3DView::OnInitialUpdate() {
     host_.SetStatusPane(4, ElapsedText(0));
     host_.SetStatusPane(1, "Okay");
     mainForm_.SetTrackFocus(form_.focus + 1);
+    // From here on the abstract control panel follows the focus; the form's
+    // first showing above does not open it.
+    mainForm_.onFocusAbstract = [this](Track& track) { dialogs_->OnFocusAbstract(static_cast<Abstract&>(track)); };
+    mainForm_.onFocusOtherKind = [this] { dialogs_->ResetAbstractControl(); };
     loop_->SetCleanDisplayTimer();
 }
 
@@ -140,10 +166,16 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdOpenText:
         case kCmdOpenCts:
             return files_->OnFileOpenCommand(command);
-        case kCmdOpenClv:
         case kCmdPreferences:
+            dialogs_->OnOptionsPreferences();
+            return true;
         case kCmdSelectPort:
+            dialogs_->OnOptionsSelectport();
+            return true;
         case kCmdAbout:
+            dialogs_->OnAppAbout();
+            return true;
+        case kCmdOpenClv:
         case kCmdRecord:
         case kCmdRewindScript:
             NotAvailableYet(command);
@@ -182,6 +214,7 @@ void COrbit3DView::OnFileCloseTrackList() {
     form_.rotateAboutZero = {};
     settings_.ResetWorkingValues();
     host_.SetDocumentTitle("");
+    dialogs_->ResetAbstractControl();
     mainForm_.SetTrackFocus(form_.focus + 1);
 }
 
@@ -214,6 +247,9 @@ void COrbit3DView::WriteSettingsAtShutdown() {
 }
 
 COrbit3DView::~COrbit3DView() {
+    // The dialogs' windows go first: nothing they hold may outlive the view.
+    if (dialogs_) dialogs_->CloseAll();
+    tracks_.onRemove = nullptr;
     if (loop_) {
         for (int id : {DISPLAY_TIMER, POINTS_PER_SECOND_TIMER, CLEAN_DISPLAY_TIMER, PLAYBACK_TIMER}) {
             host_.KillTimer(id);

@@ -6,10 +6,12 @@
 
 #include "app/command_line.h"
 #include "app/config_file.h"
+#include "app/closed_serial_line.h"
 #include "app/file_commands.h"
 #include "core/settings.h"
 #include "content/font_list.h"
 #include "model/track_list.h"
+#include "panels/dialog_commands.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "platform/shared_library.h"
@@ -40,6 +42,13 @@ public:
     COrbit3DView(const COrbit3DView&) = delete;
     COrbit3DView& operator=(const COrbit3DView&) = delete;
 
+    // The front end's maker of dialog windows; null (the default) runs the
+    // dialogs without windows. Set before the first update.
+    void SetDialogWindows(DialogWindowFactory* windows) { dialogWindows_ = windows; }
+    // Replaces the source the abstract panel draws its channel rates from;
+    // set before the first update.
+    void SetRandomSource(RandomSource random) { random_ = std::move(random); }
+
     void OnInitialUpdate();
 
     // A menu, toolbar or key command. Returns false for a number the view
@@ -63,6 +72,8 @@ public:
     const PlaybackLoop& loop() const { return *loop_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    DialogCommands& dialogs() { return *dialogs_; }
+    const DeviceSlots& devices() const { return devices_; }
 
 private:
     void ApplyCommandLine();
@@ -91,6 +102,11 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    DialogWindowFactory* dialogWindows_ = nullptr;
+    RandomSource random_ = DefaultRandomSource();
+    std::unique_ptr<ClosedSerialLine> comSettings_;
+    // Last of the components: its windows go before anything they show.
+    std::unique_ptr<DialogCommands> dialogs_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

@@ -13,6 +13,7 @@ DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, std::string program
     frame_.onClose = [this] { return CloseRequested(); };
     frame_.View().onRepaint = [this] { WithView([](COrbit3DView& view) { view.OnPaint(); }); };
     host_.onTimer = [this](int id) { WithView([id](COrbit3DView& view) { view.OnTimer(id); }); };
+    application_.SetDialogWindows(&dialogWindows_);
 }
 
 template <typename Call>

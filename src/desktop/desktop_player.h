@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "desktop/dialog_windows_qt.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
 #include "platform/shared_library.h"
@@ -27,6 +28,7 @@ public:
     CMainFrame& Frame() { return frame_; }
     QtHost& WindowHost() { return host_; }
     Application& App() { return application_; }
+    QtDialogWindows& DialogWindows() { return dialogWindows_; }
     // Null before the start and once the window has closed.
     COrbit3DView* View() { return application_.View(); }
 
@@ -45,6 +47,7 @@ private:
     // its host and window while it shuts down.
     CMainFrame frame_;
     QtHost host_;
+    QtDialogWindows dialogWindows_{frame_};
     Application application_;
 };
 

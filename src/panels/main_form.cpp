@@ -49,8 +49,13 @@ void MainForm::ToggleTrackDisplay(int slot) {
 
 void MainForm::SetTrackFocus(int slot) {
     values_.focus = slot - 1;
-    const Track* track = tracks_.GetTrack(slot);
+    Track* track = tracks_.GetTrack(slot);
     if (track != nullptr) {
+        if (track->trackType == kTrackAbstract) {
+            if (onFocusAbstract) onFocusAbstract(*track);
+        } else if (onFocusOtherKind) {
+            onFocusOtherKind();
+        }
         const TrackSettings& s = track->settings;
         values_.trackDelay = s.delay;
         values_.frameRepeat = s.frameRepeat;

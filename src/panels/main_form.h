@@ -53,6 +53,10 @@ public:
 
     // Called whenever the form should show the values again.
     std::function<void()> onRefresh;
+    // Focusing a slot lets the abstract control panel follow: `onFocusAbstract`
+    // for an abstract track, `onFocusOtherKind` for any other track.
+    std::function<void(Track& track)> onFocusAbstract;
+    std::function<void()> onFocusOtherKind;
 
 private:
     void Refresh() const {
