@@ -41,6 +41,8 @@ public:
     ~QtDialogWindow() override {
         if (dialog_ == nullptr) return;
         dialog_->onClose = nullptr;
+        // The state it shows goes right after this window.
+        dialog_->Unbind();
         if (dialog_->Closing()) {
             dialog_->hide();
             dialog_->deleteLater();
@@ -106,6 +108,13 @@ QPixmap ProgramIcon() {
 }
 
 }  // namespace
+
+void ClosableDialog::Unbind() {
+    if (!bound_) return;
+    bound_ = false;
+    for (QObject* child : findChildren<QObject*>()) child->disconnect();
+    ReleaseState();
+}
 
 void ClosableDialog::closeEvent(QCloseEvent* event) {
     event->accept();
@@ -241,7 +250,7 @@ AbstractControlDialog::AbstractControlDialog(CAbstractControl& panel, QWidget* p
 }
 
 AbstractControlDialog::~AbstractControlDialog() {
-    panel_.onRefresh = nullptr;
+    Unbind();
 }
 
 void AbstractControlDialog::Refresh() {
@@ -566,6 +575,8 @@ PreferencesDialog::PreferencesDialog(CPreferenceSheet& sheet, QWidget* parent) :
     setWindowTitle("VYR Player Preferences");
     setModal(false);
     tabs_ = new QTabWidget;
+    // Every page's tab in sight: the sheet is as wide as its tab row.
+    tabs_->setUsesScrollButtons(false);
     refreshers_.resize(CPreferenceSheet::kPageCount);
     const auto& titles = CPreferenceSheet::kPageTitles;
     tabs_->addTab(OutputPage(sheet.output, refreshers_[0]), titles[0]);
@@ -582,6 +593,10 @@ PreferencesDialog::PreferencesDialog(CPreferenceSheet& sheet, QWidget* parent) :
 }
 
 PreferencesDialog::~PreferencesDialog() {
+    Unbind();
+}
+
+void PreferencesDialog::ReleaseState() {
     sheet_.output.onRefresh = nullptr;
     sheet_.displayTimer.onRefresh = nullptr;
     sheet_.color.onRefresh = nullptr;

@@ -31,13 +31,20 @@ public:
     explicit ClosableDialog(QWidget* parent) : QDialog(parent) {}
     std::function<void()> onClose;
     bool Closing() const { return closing_; }
+    // Lets go of the state the dialog shows: no widget calls into it and it
+    // calls into no widget any more. The dialog may outlive the state then.
+    void Unbind();
 
 protected:
+    // The state's calls into this dialog are taken back.
+    virtual void ReleaseState() = 0;
+
     void closeEvent(QCloseEvent* event) override;
     void reject() override { close(); }
 
 private:
     bool closing_ = false;
+    bool bound_ = true;
 };
 
 // The "Abstract Control Panel" over a CAbstractControl. Widgets are named by
@@ -52,6 +59,8 @@ public:
     void Refresh();
 
 private:
+    void ReleaseState() override { panel_.onRefresh = nullptr; }
+
     CAbstractControl& panel_;
     std::vector<QSlider*> sliders_;
     std::vector<QLineEdit*> edits_;
@@ -72,6 +81,8 @@ public:
     QTabWidget& Tabs() { return *tabs_; }
 
 private:
+    void ReleaseState() override;
+
     CPreferenceSheet& sheet_;
     QTabWidget* tabs_ = nullptr;
     // One refresh per page; each shows its page's values again.
