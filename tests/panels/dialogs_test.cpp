@@ -488,6 +488,23 @@ TEST_F(DialogsTest, FocusingAnAbstractSlotOpensThePanelAndAnIldaFocusResetsIt) {
     EXPECT_EQ(windows_.open, 0);
 }
 
+TEST_F(DialogsTest, PointsPerFrameAtItsBottomLeavesThePatternDark) {
+    Configure([](Settings& s) { s.DISPLAY_LASER = 1; });
+    Start();
+    Open(kCmdOpenAbs, std::string(VYR_ASSETS_DIR) + "/demo.abs");
+    view_->OnDisplayPlay();
+    for (int tick = 0; tick < 8; ++tick) view_->OnTimer(DISPLAY_TIMER);  // past the fade-in
+    auto lit = [this] {
+        const auto frame = LastDacFrame();
+        return std::count_if(frame.begin(), frame.end(), [](const auto& p) { return p[5] != 0; });
+    };
+    ASSERT_GT(lit(), 0);
+    view_->mainForm().SetTrackFocus(1);
+    view_->dialogs().abstractControl()->MoveSlider(kAbstractSliders[kSliderPointsPerFrame].id, 2000);
+    view_->OnTimer(DISPLAY_TIMER);
+    EXPECT_EQ(lit(), 0);
+}
+
 TEST_F(DialogsTest, ClosingTheTrackListResetsAndDetachesThePanel) {
     Start();
     Open(kCmdOpenAbs, std::string(VYR_ASSETS_DIR) + "/demo.abs");
