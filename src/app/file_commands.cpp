@@ -141,11 +141,7 @@ void FileCommands::AddLoadedTrack(std::unique_ptr<Track> track, TrackType kind) 
         // the settings its new content inherits.
         form_.SetTrackArmState(slot, 0);
     }
-    if (kind == kTrackAbstract && focusLoadedAbstract) {
-        focusLoadedAbstract(slot);
-    } else {
-        form_.SetTrackFocus(slot);
-    }
+    form_.FocusLoadedTrack(slot);
 }
 
 }  // namespace vyr

@@ -53,9 +53,6 @@ public:
     // Runs after a show script was opened, so that an open abstract control
     // panel lets go of its values.
     std::function<void()> onScriptOpened;
-    // Gives the focus to the slot a loaded abstract pattern went into; unset,
-    // the form's SetTrackFocus does it.
-    std::function<void(int slot)> focusLoadedAbstract;
 
 private:
     // The tail of the ILDA, abstract and text commands.

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
 #include "app/config_file.h"
 #include "abstract/abstract.h"
@@ -45,31 +44,18 @@ void COrbit3DView::OnInitialUpdate() {
                                                 devices_.slots, preview, fonts_, canvas);
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
     loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
-    // Until show scripts can be interpreted, an opened script is put aside on
-    // its first tick and the tracks play on.
-    loop_->readCtsFile = [this] {
-        script_.playing = false;
-        host_.SetStatusPane(0, "Show scripts: not available yet.");
-    };
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
                                             programDirectory_);
+    interpreter_ = std::make_unique<ScriptInterpreter>(
+        host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
+        [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
+    loop_->readCtsFile = [this] { interpreter_->ReadCtsFile(); };
     comSettings_ = std::make_unique<ClosedSerialLine>(host_, settings_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
                                                 dialogWindows_, random_);
     tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
     files_->onScriptOpened = [this] { dialogs_->ResetAbstractControl(); };
-    // A loaded pattern takes the focus; the abstract control panel follows it
-    // when it is open, but loading does not open it: only the operator's
-    // focusing an abstract slot does.
-    files_->focusLoadedAbstract = [this](int slot) {
-        if (dialogs_->abstractControl() != nullptr) {
-            mainForm_.SetTrackFocus(slot);
-            return;
-        }
-        auto follow = std::exchange(mainForm_.onFocusAbstract, nullptr);
-        mainForm_.SetTrackFocus(slot);
-        mainForm_.onFocusAbstract = std::move(follow);
-    };
+    mainForm_.abstractPanelOpen = [this] { return dialogs_->abstractControl() != nullptr; };
 
     // No MIDI input service is wired in yet: the player runs as with no
     // MIDI device present.
@@ -177,8 +163,10 @@ bool COrbit3DView::OnCommand(int command) {
             return true;
         case kCmdOpenClv:
         case kCmdRecord:
-        case kCmdRewindScript:
             NotAvailableYet(command);
+            return true;
+        case kCmdRewindScript:
+            interpreter_->Rewind();
             return true;
         case kCmdCloseTrackList:
             OnFileCloseTrackList();

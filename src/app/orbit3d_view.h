@@ -21,6 +21,7 @@
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
 #include "render/segment_renderer.h"
+#include "script/script_interpreter.h"
 #include "script/script_state.h"
 
 namespace vyr {
@@ -61,6 +62,9 @@ public:
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
+    // Ends the current show script (the live control panel closing, a
+    // failure). An empty text ends it without a message.
+    void StopScript(std::string_view text) { interpreter_->StopScript(text); }
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -70,6 +74,9 @@ public:
     const TrackList& tracks() const { return tracks_; }
     const FormValues& form() const { return form_; }
     const PlaybackLoop& loop() const { return *loop_; }
+    const ScriptState& script() const { return script_; }
+    const InterpreterState& scriptRun() const { return scriptRun_; }
+    ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
     DialogCommands& dialogs() { return *dialogs_; }
@@ -95,6 +102,7 @@ private:
     FormValues form_;
     MainForm mainForm_;
     ScriptState script_;
+    InterpreterState scriptRun_;
     FontList fonts_;
 
     std::unique_ptr<TrackManipulator> manipulator_;
@@ -102,6 +110,7 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<ScriptInterpreter> interpreter_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
     std::unique_ptr<ClosedSerialLine> comSettings_;

@@ -44,6 +44,7 @@ QKeySequence Shortcut(int command) {
         case kCmdCloseTrackList: return QKeySequence(Qt::CTRL | Qt::Key_S);
         case kCmdPlay: return QKeySequence(Qt::CTRL | Qt::Key_G);
         case kCmdPause: return QKeySequence(Qt::CTRL | Qt::Key_P);
+        case kCmdRewindScript: return QKeySequence(Qt::CTRL | Qt::Key_R);
         default: return QKeySequence();
     }
 }

@@ -49,9 +49,12 @@ Track* TrackList::NextTrack() {
 }
 
 void TrackList::DeleteTrackList() {
+    // Slot 1 can be empty while tracks are counted: a show script removes
+    // and loads tracks by slot without counting them. The list is still
+    // deleted whole; keeping the tracks would leave closing the track list
+    // and clearing all tracks without effect.
     if (count != 0 && !slots_[1]) {
         LogMessage("DeleteTrackList(): Track List is empty, but number of entries is not zero.");
-        return;
     }
     for (auto& slot : slots_) {
         if (slot && onRemove) onRemove(*slot);

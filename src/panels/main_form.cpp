@@ -1,6 +1,7 @@
 #include "panels/main_form.h"
 
 #include <string>
+#include <utility>
 
 #include "core/log.h"
 #include "render/palettes.h"
@@ -45,6 +46,17 @@ void MainForm::ToggleTrackDisplay(int slot) {
     }
     if (Track* track = tracks_.GetTrack(slot)) track->manipulation = fade;
     Refresh();
+}
+
+void MainForm::FocusLoadedTrack(int slot) {
+    const Track* track = tracks_.GetTrack(slot);
+    if (track != nullptr && track->trackType == kTrackAbstract && abstractPanelOpen && !abstractPanelOpen()) {
+        std::function<void(Track&)> follow = std::exchange(onFocusAbstract, nullptr);
+        SetTrackFocus(slot);
+        onFocusAbstract = std::move(follow);
+        return;
+    }
+    SetTrackFocus(slot);
 }
 
 void MainForm::SetTrackFocus(int slot) {

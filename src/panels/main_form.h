@@ -34,6 +34,19 @@ struct FormValues {
 
     // Back to the state of a freshly initialised form.
     void Clear() { *this = FormValues{}; }
+    // The per-track boxes cleared and the focus on track 1, as when every
+    // track has gone: Track Arm, Track Display, Track Effects, Rotate About
+    // 0, Points Only, Reverse and Beam View.
+    void ClearTrackBoxes() {
+        trackArm = {};
+        trackDisplay = {};
+        trackEffects = {};
+        rotateAboutZero = {};
+        pointsOnly = false;
+        reverse = false;
+        beamView = false;
+        focus = 0;
+    }
 };
 
 // The operations on the track slots that the form, the file commands and
@@ -57,11 +70,18 @@ public:
     // for an abstract track, `onFocusOtherKind` for any other track.
     std::function<void(Track& track)> onFocusAbstract;
     std::function<void()> onFocusOtherKind;
+    // Whether the abstract control panel is open; unset, it is taken as open.
+    std::function<bool()> abstractPanelOpen;
 
-private:
+    // A track was just loaded into `slot` and takes the focus. An open
+    // abstract control panel follows it; a closed one stays closed, since
+    // only the operator's focusing an abstract slot opens it.
+    void FocusLoadedTrack(int slot);
     void Refresh() const {
         if (onRefresh) onRefresh();
     }
+
+private:
 
     TrackList& tracks_;
     const Settings& settings_;

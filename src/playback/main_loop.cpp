@@ -41,13 +41,17 @@ void PlaybackLoop::OnDisplayPause() {
     BlankAllDevices();
 }
 
-void PlaybackLoop::StopForClose() {
+void PlaybackLoop::StopTimersAndClock() {
     host_.KillTimer(DISPLAY_TIMER);
     host_.KillTimer(POINTS_PER_SECOND_TIMER);
     host_.KillTimer(PLAYBACK_TIMER);
     playing = 0;
     elapsed = 0;
     host_.SetStatusPane(4, ElapsedText(0));
+}
+
+void PlaybackLoop::StopForClose() {
+    StopTimersAndClock();
     ClearPreview();
     host_.SetStatusPane(2, PpsText(0));
     BlankAllDevices();

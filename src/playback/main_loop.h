@@ -44,6 +44,9 @@ public:
     // The timer part of closing the track list: timers off, clock to zero,
     // preview cleared, rate 0, every device dark.
     void StopForClose();
+    // Display, rate and clock timers off, the show clock back to zero and
+    // shown. Tracks and devices are left as they are.
+    void StopTimersAndClock();
 
     void OnTimer(int id);
     // Repaint: clear the preview now and once more 10 ms later.
@@ -52,6 +55,9 @@ public:
 
     // Blanks the output of every device slot.
     void BlankAllDevices();
+    // One frame of every track, as a display tick draws it.
+    void DrawTracks();
+    void ClearPreview();
 
     std::int16_t playing = 0;
     std::uint32_t elapsed = 0;  // hundredths of a second
@@ -65,8 +71,6 @@ public:
 
 private:
     void DisplayTick();
-    void DrawTracks();
-    void ClearPreview();
 
     Host& host_;
     const Settings& settings_;

@@ -317,17 +317,46 @@ TEST_F(ViewTest, TheStoredWindowPlacementIsAppliedAtTheSecondPreviewRefreshOnly)
     EXPECT_EQ(host_.moves, 1);
 }
 
-TEST_F(ViewTest, AnOpenedScriptTakesTheTickFromTheTracks) {
-    Configure([](Settings& s) { s.DISPLAY_LASER = 1; });
+TEST_F(ViewTest, AnOpenedScriptDrivesTheTracksAndRewindStartsItAgain) {
+    Configure([](Settings& s) {
+        s.DISPLAY_LASER = 1;
+        s.SCRIPT_REPEAT = 0;
+    });
+    Start();
+    Open(kCmdOpenIlda, WriteShow("show.ild", test::SquareIlda()));
+    Open(kCmdOpenCts, WriteShow("show.cts", "VYR_PLAYER_SCRIPT\r\nSCF 1 1.0 JD 2\r\n"));
+    EXPECT_EQ(host_.title, home_.File("show.cts"));
+    view_->OnDisplayPlay();
+    auto frames = [&] { return test::CallsOf(riya_->Trace(), "RiSetShowCadr").size(); };
+    const std::size_t before = frames();
+    // The JD tick and two held ticks are drawn; at its end the script draws nothing.
+    for (int tick = 0; tick < 5; ++tick) view_->OnTimer(DISPLAY_TIMER);
+    EXPECT_EQ(frames(), before + 3);
+    EXPECT_TRUE(view_->script().playing);
+    EXPECT_FLOAT_EQ(view_->tracks().GetTrack(1)->settings.colorFactor, 1.0f);
+
+    ASSERT_TRUE(view_->OnCommand(kCmdRewindScript));
+    view_->OnTimer(DISPLAY_TIMER);
+    EXPECT_EQ(frames(), before + 4);
+    EXPECT_TRUE(host_.messages.empty());
+
+    view_->StopScript("");
+    EXPECT_FALSE(view_->script().StreamPresent());
+    EXPECT_FALSE(view_->tracks().GetTrack(1)->settings.Armed());
+    EXPECT_FALSE(host_.Running(DISPLAY_TIMER));
+}
+
+TEST_F(ViewTest, AScriptWithAWrongHeaderIsStoppedAndReported) {
     Start();
     Open(kCmdOpenIlda, WriteShow("show.ild", test::SquareIlda()));
     Open(kCmdOpenCts, WriteShow("show.cts", "VYR_Player script\r\n"));
-    EXPECT_EQ(host_.title, home_.File("show.cts"));
     view_->OnDisplayPlay();
-    view_->OnTimer(1);
-    view_->OnTimer(2);
-    // The script had the tick; no track was drawn.
-    EXPECT_EQ(host_.panes[2], "PPS: 0");
+    view_->OnTimer(DISPLAY_TIMER);
+    EXPECT_EQ(host_.messages, std::vector<std::string>{"ReadCtsFile(): Invalid CTS header info."});
+    EXPECT_TRUE(HasLine(home_.LogLines(), "ReadCtsFile(): Invalid CTS header info."));
+    EXPECT_FALSE(view_->script().playing);
+    EXPECT_FALSE(view_->tracks().GetTrack(1)->settings.Armed());
+    EXPECT_EQ(view_->tracks().GetTrack(1)->settings.colorFactor, 0.0f);
 }
 
 }  // namespace

@@ -226,14 +226,15 @@ TEST(TrackList, NextTrackStopsAtSlotFour) {
     EXPECT_EQ(list.cursor, 4);
 }
 
-TEST(TrackList, DeleteTrackListWithInconsistentCountDeletesNothing) {
+TEST(TrackList, DeleteTrackListWithInconsistentCountIsLoggedAndDeletesAll) {
     test::TempHome home;
     TrackList list;
     auto t = NewTrack(1);
     list.SetTrack(2, std::move(t));
     list.count = 1;  // counted, but slot 1 is empty
     list.DeleteTrackList();
-    EXPECT_NE(list.GetTrack(2), nullptr);
+    EXPECT_EQ(list.GetTrack(2), nullptr);
+    EXPECT_EQ(list.count, 0);
     EXPECT_EQ(home.LogLines(),
               std::vector<std::string>{"DeleteTrackList(): Track List is empty, but number of entries is not zero."});
 }

@@ -202,23 +202,31 @@ TEST_F(DialogsTest, WithoutWindowsTheCommandsLogTheirLinesOnly) {
 }
 
 TEST_F(DialogsTest, ScalesAndDelayWriteTheConfiguredAndTheWorkingValue) {
-    Configure([](Settings& s) { s.DISPLAY_LASER = 1; });
+    static std::string contentDirectory;
+    contentDirectory = home_.Path().string() + "/";
+    Configure([](Settings& s) {
+        s.DISPLAY_LASER = 1;
+        s.CONTENT_DIRECTORY_NAME = contentDirectory;
+    });
     Start();
-    Open(kCmdOpenIlda, WriteShow("square.ild", test::SquareIlda(1, 20000)));
+    WriteShow("square.ild", test::SquareIlda(1, 20000));
+    // A script that sets its own laser scale and then holds.
+    Open(kCmdOpenCts, WriteShow("own_scale.cts", "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0\r\nSLS 20\r\nJD 1000\r\n"));
     view_->OnDisplayPlay();
-    view_->OnTimer(DISPLAY_TIMER);
-    const int at50 = DacWidth();
-    ASSERT_GT(at50, 0);
+    for (int tick = 0; tick < 4; ++tick) view_->OnTimer(DISPLAY_TIMER);
+    ASSERT_TRUE(view_->script().playing);
+    ASSERT_EQ(S().currentLaserScale, 20);
+    const int atScript = DacWidth();
+    ASSERT_GT(atScript, 0);
 
-    // A running script's own laser scale (SLS) stands in the working copy.
-    const_cast<Settings&>(S()).currentLaserScale = 20;
     CPreferenceSheet& sheet = OpenSheet();
     EXPECT_EQ(sheet.output.Position(CPrefProppageOutput::kLaserScale), 50);
     sheet.output.MoveSlider(CPrefProppageOutput::kLaserScale, 100);
     EXPECT_EQ(S().LASER_SCALE, 100);
     EXPECT_EQ(S().currentLaserScale, 100);
     view_->OnTimer(DISPLAY_TIMER);
-    EXPECT_GT(DacWidth(), at50 + at50 / 2);
+    EXPECT_TRUE(view_->script().playing);
+    EXPECT_GT(DacWidth(), 3 * atScript);
 
     sheet.output.MoveSlider(CPrefProppageOutput::kVerticalScale, 30);
     sheet.output.MoveSlider(CPrefProppageOutput::kGlobalDelay, 5000);  // held at 1000
@@ -503,6 +511,28 @@ TEST_F(DialogsTest, PointsPerFrameAtItsBottomLeavesThePatternDark) {
     view_->dialogs().abstractControl()->MoveSlider(kAbstractSliders[kSliderPointsPerFrame].id, 2000);
     view_->OnTimer(DISPLAY_TIMER);
     EXPECT_EQ(lit(), 0);
+}
+
+TEST_F(DialogsTest, AScriptLoadingAPatternOpensNoPanelButAnOpenOneFollows) {
+    static std::string contentDirectory;
+    contentDirectory = std::string(VYR_ASSETS_DIR) + "/";
+    Configure([](Settings& s) {
+        s.CONTENT_DIRECTORY_NAME = contentDirectory;
+        s.SCRIPT_REPEAT = 0;
+    });
+    Start();
+    Open(kCmdOpenCts, WriteShow("rad.cts", "VYR_PLAYER_SCRIPT\r\nRAD 2 demo.abs 1\r\n"));
+    view_->OnDisplayPlay();
+    view_->OnTimer(DISPLAY_TIMER);
+    ASSERT_NE(view_->tracks().GetTrack(2), nullptr);
+    EXPECT_EQ(view_->dialogs().abstractControl(), nullptr);
+
+    view_->mainForm().SetTrackFocus(2);
+    CAbstractControl* panel = view_->dialogs().abstractControl();
+    ASSERT_NE(panel, nullptr);
+    Open(kCmdOpenCts, WriteShow("rad3.cts", "VYR_PLAYER_SCRIPT\r\nRAD 3 demo.abs 1\r\n"));
+    for (int tick = 0; tick < 3; ++tick) view_->OnTimer(DISPLAY_TIMER);
+    EXPECT_EQ(panel->abstractTrack(), view_->tracks().GetTrack(3));
 }
 
 TEST_F(DialogsTest, ClosingTheTrackListResetsAndDetachesThePanel) {

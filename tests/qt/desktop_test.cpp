@@ -188,6 +188,7 @@ TEST_F(DesktopTest, EntriesCarryTheirPromptsAndTheFileAndPlaybackKeys) {
     EXPECT_EQ(Frame().CommandAction(30000)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_EQ(Frame().CommandAction(30001)->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
     EXPECT_EQ(Frame().CommandAction(30002)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_EQ(Frame().CommandAction(32816)->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
     EXPECT_TRUE(Frame().CommandAction(11)->shortcut().isEmpty());
     // The keys work with the toolbar hidden, which takes its buttons' keys along.
     EXPECT_TRUE(Frame().actions().contains(Frame().CommandAction(30001)));

@@ -1,0 +1,113 @@
+// A show script played by the real player binary, headless, in a temporary
+// home, with the simulated DAC recording what it was sent.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ilda_bytes.h"
+#include "support/riya_trace.h"
+#include "support/temp_home.h"
+
+namespace vyr {
+namespace {
+
+#ifdef VYR_PLAYER_PATH
+
+class HeadlessScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        home_ = temp_.File("home");
+        std::filesystem::create_directories(home_ + "/shows");
+        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
+    }
+
+    int Play(const std::string& arguments) {
+        const std::string command = "cd / && VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH + "' --headless " +
+                                    arguments + " >'" + temp_.File("stdout.txt") + "' 2>'" +
+                                    temp_.File("stderr.txt") + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    // Changes one key of the configuration file the last run wrote.
+    void SetConfig(const std::string& key, const std::string& value) {
+        const std::string path = home_ + "/VYR_Player.ini";
+        std::string text = test::ReadFileBytes(path);
+        const std::size_t at = text.find("\r\n" + key + "=");
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::size_t end = text.find("\r\n", at + 2);
+        text.replace(at + 2, end - at - 2, key + "=" + value);
+        test::WriteFileBytes(path, text);
+    }
+
+    test::TempHome temp_;
+    std::string home_;
+    std::unique_ptr<test::RiyaSimEnvironment> riya_;
+};
+
+// One letter per frame the DAC received: 'L' lit, 'd' dark.
+std::string Shades(const std::vector<test::RiyaCall>& frames) {
+    std::string shades;
+    for (const test::RiyaCall& frame : frames) {
+        bool lit = false;
+        for (const auto& p : frame.points) lit = lit || p[2] != 0 || p[3] != 0 || p[4] != 0;
+        shades += lit ? 'L' : 'd';
+    }
+    return shades;
+}
+
+TEST_F(HeadlessScript, AScriptLoadsContentAndAlternatesLitAndDarkHolds) {
+    ASSERT_EQ(Play("--ticks 1"), 0);
+    SetConfig("DISPLAY_LASER", "1");
+    SetConfig("SCRIPT_REPEAT", "0");
+    SetConfig("CONTENT_DIRECTORY_NAME", home_ + "/shows/");
+    test::WriteFileBytes(home_ + "/shows/square.ild", test::SquareIlda(2));
+    const std::string script = home_ + "/show.cts";
+    test::WriteFileBytes(script,
+                         "VYR_PLAYER_SCRIPT\r\n"
+                         "// lit for three ticks, dark for two, lit for one, then the end\r\n"
+                         "RIF 1 square.ild 1\r\n"
+                         "SCF 1 1.0 JD 2\r\n"
+                         "SCF 1 0.0 JD 1\r\n"
+                         "SCF 1 1.0 JD 0\r\n"
+                         "ES\r\n");
+    std::filesystem::remove(riya_->TracePath());
+    ASSERT_EQ(Play("--ticks 9 " + script), 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
+
+    const auto frames = test::CallsOf(riya_->Trace(), "RiSetShowCadr");
+    // Three dark frames of the start-up, one per drawn tick, the dark point
+    // of shutdown: ticks 7 to 9 stood at the end of the script and drew nothing.
+    ASSERT_EQ(frames.size(), 3u + 6u + 1u);
+    const std::vector<test::RiyaCall> ticks(frames.begin() + 3, frames.end() - 1);
+    EXPECT_EQ(Shades(ticks), "LLLddL");
+    for (const test::RiyaCall& frame : ticks) EXPECT_GT(frame.points.size(), 2u);
+    EXPECT_TRUE(test::ReadFileBytes(temp_.File("stderr.txt")).empty());
+}
+
+TEST_F(HeadlessScript, AFailingScriptIsReportedAndTheTracksGoDark) {
+    ASSERT_EQ(Play("--ticks 1"), 0);
+    SetConfig("DISPLAY_LASER", "1");
+    SetConfig("CONTENT_DIRECTORY_NAME", home_ + "/shows/");
+    const std::string script = home_ + "/show.cts";
+    test::WriteFileBytes(script, "VYR_PLAYER_SCRIPT RIF 1 missing.ild 1\n");
+    ASSERT_EQ(Play("--ticks 3 --print-status " + script), 0);
+    EXPECT_NE(test::ReadFileBytes(temp_.File("stderr.txt")).find("ReadCtsFile(): Call to DoReadILDAFile() failed."),
+              std::string::npos);
+    const std::vector<std::string> log = test::CrLfLines(test::ReadFileBytes(home_ + "/VYR_Player_log.txt"));
+    EXPECT_NE(std::find(log.begin(), log.end(), "ReadCtsFile(): Call to DoReadILDAFile() failed."), log.end());
+    EXPECT_NE(test::ReadFileBytes(temp_.File("stdout.txt")).find("pane 1: Okay\n"), std::string::npos);
+}
+
+#endif
+
+}  // namespace
+}  // namespace vyr
