@@ -67,12 +67,15 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::fclose(file);
 }
 
-void HeadlessTicks(benchmark::State& state, bool preview) {
+void HeadlessTicks(benchmark::State& state, bool preview, bool record = false) {
     BenchHome home;
     Settings configured;
     configured.FRAME_DISPLAY_TIMER_VALUE = 1;
     configured.DISPLAY_SCREEN = preview ? 1 : 0;
     configured.DISPLAY_LASER = 1;
+    // A take of 1000 frames ends by itself, closing the track list; the loop
+    // below starts the next one, so every tick is recorded.
+    configured.RECORD_FRAMES_TO_WRITE = 1000;
     WriteConfiguration(home.File(kConfigurationFileName), configured);
     const std::string show = home.File("show.ild");
     WriteFile(show, ShowFile());
@@ -91,8 +94,19 @@ void HeadlessTicks(benchmark::State& state, bool preview) {
 
     // Every loaded track draws: the first fades in, the others are armed
     // but dark until an operator fades them in.
+    const std::string take = home.File("take.ild");
+    auto startTake = [&] {
+        host.AnswerNextSaveDialog(take);
+        view.OnDisplayRecord();
+        if (view.loop().playing == 0) view.OnDisplayPlay();
+    };
     std::int64_t ticks = 0;
     for (auto _ : state) {
+        if (record && view.recording().file == nullptr) {
+            state.PauseTiming();
+            startTake();
+            state.ResumeTiming();
+        }
         host.Run(host.NowMs() + 100, never);
         ticks += 100;
     }
@@ -106,6 +120,9 @@ void BM_HeadlessTicks_Preview(benchmark::State& state) { HeadlessTicks(state, tr
 void BM_HeadlessTicks_Laser(benchmark::State& state) { HeadlessTicks(state, false); }
 BENCHMARK(BM_HeadlessTicks_Preview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessTicks_Laser)->Unit(benchmark::kMillisecond);
+// The same as BM_HeadlessTicks_Preview with every tick recorded into an ILDA file.
+void BM_HeadlessTicks_Recording(benchmark::State& state) { HeadlessTicks(state, true, true); }
+BENCHMARK(BM_HeadlessTicks_Recording)->Unit(benchmark::kMillisecond);
 
 // From the application start to the end of the first display tick.
 void BM_Startup(benchmark::State& state) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the player and plays the bundled demo show
-# (assets/demo.cts): in a window when a display is there, otherwise headless
-# for a few seconds of real time, leaving a snapshot of the preview in
+# (assets/demo.cts, or the show file given, e.g. assets/demo.clv): in a
+# window when a display is there, otherwise headless for a few seconds of
+# real time, leaving a snapshot of the preview in
 # build/demo.png. The show runs in a home directory of its own
 # (build/demo-home), whose configuration names assets/ as the content
 # directory, so the user's own configuration is never touched.
@@ -22,7 +23,7 @@ fi
 # The configuration file has CR LF lines; the directory ends with its separator.
 sed -i "s|^CONTENT_DIRECTORY_NAME=.*\r\$|CONTENT_DIRECTORY_NAME=$PWD/assets/\r|" "$home/VYR_Player.ini"
 
-show=assets/demo.cts
+show=${1:-assets/demo.cts}
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec build/default/vyr-player "$show"
 fi

@@ -17,8 +17,14 @@ namespace vyr {
 // virtual clock) and the platform services, then feeds the view.
 class Application {
 public:
-    Application(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory)
-        : host_(host), libraries_(libraries), syncFile_(syncFile), programDirectory_(std::move(programDirectory)) {}
+    // `liveWindows` puts up the live control panel's window; null without windows.
+    Application(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
+                LiveControlWindowFactory* liveWindows = nullptr)
+        : host_(host),
+          libraries_(libraries),
+          syncFile_(syncFile),
+          programDirectory_(std::move(programDirectory)),
+          liveWindows_(liveWindows) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -41,6 +47,7 @@ private:
     SharedLibraryLoader& libraries_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
+    LiveControlWindowFactory* liveWindows_;
     CommandLineOptions commandLine_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     std::unique_ptr<COrbit3DView> view_;

@@ -58,6 +58,7 @@ void FileCommands::Open(int command, const std::string& path) {
         case kCmdOpenAbs: OnOpenAbsFile(path); break;
         case kCmdOpenText: OnOpenTextFile(path); break;
         case kCmdOpenCts: OnOpenCtsFile(path); break;
+        case kCmdOpenClv: live_.OnOpenClvFile(path); break;
         default: break;
     }
 }

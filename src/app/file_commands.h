@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "content/font_list.h"
 #include "model/track_list.h"
+#include "panels/live_control_commands.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "render/play_state.h"
@@ -25,9 +26,10 @@ void SetupNewTrack(Track& track, TrackType kind, const CommandLineOptions& comma
 class FileCommands {
 public:
     // `programDirectory` is where abstract definition files are read from
-    // when their names are relative.
+    // when their names are relative. `live` opens live control files.
     FileCommands(Host& host, TrackList& tracks, PlayState& state, MainForm& form, ScriptState& script,
-                 const FontList& fonts, const CommandLineOptions& commandLine, std::string programDirectory)
+                 const FontList& fonts, const CommandLineOptions& commandLine, std::string programDirectory,
+                 LiveControlCommands& live)
         : host_(host),
           tracks_(tracks),
           state_(state),
@@ -35,7 +37,8 @@ public:
           script_(script),
           fonts_(fonts),
           commandLine_(commandLine),
-          programDirectory_(std::move(programDirectory)) {}
+          programDirectory_(std::move(programDirectory)),
+          live_(live) {}
 
     // Menu and toolbar commands 11..15: ask for a file and open it. Returns
     // false for a command that is not an open command.
@@ -66,6 +69,7 @@ private:
     const FontList& fonts_;
     const CommandLineOptions& commandLine_;
     const std::string programDirectory_;
+    LiveControlCommands& live_;
 };
 
 }  // namespace vyr

@@ -21,12 +21,14 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile,
-                           std::string programDirectory, CommandLineOptions& commandLine)
+                           std::string programDirectory, CommandLineOptions& commandLine,
+                           LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
       syncFile_(syncFile),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
+      liveWindows_(liveWindows),
       mainForm_(tracks_, settings_, form_) {}
 
 void COrbit3DView::OnInitialUpdate() {
@@ -39,13 +41,19 @@ void COrbit3DView::OnInitialUpdate() {
     OutputDevice& preview = devices_.screen ? static_cast<OutputDevice&>(*devices_.screen) : spareScreen_;
     manipulator_ = std::make_unique<TrackManipulator>(tracks_, state_.currentTrackNumber, state_.camera,
                                                       state_.settings, form_.rotateAboutZero);
-    segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas);
+    recorder_ = std::make_unique<IldaRecorder>(recording_, settings_, host_);
+    // The last frame of a recording closes the track list, which finishes the file.
+    recorder_->onFrameLimit = [this] { OnFileCloseTrackList(); };
+    segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas, recorder_.get());
     renderer_ = std::make_unique<FrameRenderer>(tracks_, settings_, state_, *manipulator_, *segments_,
-                                                devices_.slots, preview, fonts_, canvas);
+                                                devices_.slots, preview, fonts_, canvas, recorder_.get());
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
     loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
+    live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveControl_,
+                                                  liveWindows_,
+                                                  [this](std::string_view text) { StopScript(text); });
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
-                                            programDirectory_);
+                                            programDirectory_, *live_);
     interpreter_ = std::make_unique<ScriptInterpreter>(
         host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
         [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
@@ -55,6 +63,7 @@ void COrbit3DView::OnInitialUpdate() {
                                                 dialogWindows_, random_);
     tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
     files_->onScriptOpened = [this] { dialogs_->ResetAbstractControl(); };
+    live_->refreshAbstractPanel = [this] { dialogs_->ResetAbstractControl(); };
     mainForm_.abstractPanelOpen = [this] { return dialogs_->abstractControl() != nullptr; };
 
     // No MIDI input service is wired in yet: the player runs as with no
@@ -120,8 +129,7 @@ void COrbit3DView::ApplyCommandLine() {
         if (extension == "TXT") command = kCmdOpenText;
         if (extension == "CTS") command = kCmdOpenCts;
         if (extension == "CLV") command = kCmdOpenClv;
-        if (command == kCmdOpenClv) NotAvailableYet(command);
-        if (command != 0 && command != kCmdOpenClv) files_->Open(command, options.fileName);
+        if (command != 0) files_->Open(command, options.fileName);
         if (command != 0) loop_->OnDisplayPlay();
     }
     if (options.Has(CommandLineOptions::kScanRate)) {
@@ -151,6 +159,7 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdOpenAbs:
         case kCmdOpenText:
         case kCmdOpenCts:
+        case kCmdOpenClv:
             return files_->OnFileOpenCommand(command);
         case kCmdPreferences:
             dialogs_->OnOptionsPreferences();
@@ -161,15 +170,14 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdAbout:
             dialogs_->OnAppAbout();
             return true;
-        case kCmdOpenClv:
-        case kCmdRecord:
-            NotAvailableYet(command);
-            return true;
         case kCmdRewindScript:
             interpreter_->Rewind();
             return true;
         case kCmdCloseTrackList:
             OnFileCloseTrackList();
+            return true;
+        case kCmdRecord:
+            OnDisplayRecord();
             return true;
         case kCmdPlay:
             OnDisplayPlay();
@@ -178,19 +186,19 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPause();
             return true;
         default:
-            return false;
+            // The live control panel's keys and close button.
+            return live_ != nullptr && live_->OnCommand(command);
     }
-}
-
-void COrbit3DView::NotAvailableYet(int command) {
-    std::string_view prompt = CommandPrompt(command);
-    prompt = prompt.substr(0, prompt.find('\n'));
-    host_.SetStatusPane(0, std::string(prompt) + " Not available yet.");
 }
 
 void COrbit3DView::OnFileCloseTrackList() {
     LogMessage("Entering OnFileClosetracklist()");
     loop_->StopForClose();
+    if (recorder_->Recording()) {
+        // Closing ends the recording; the tracks stay for another take.
+        recorder_->Finish();
+        return;
+    }
     script_.playing = false;
     state_.tracksBusy = false;
     tracks_.DeleteTrackList();
@@ -204,6 +212,10 @@ void COrbit3DView::OnFileCloseTrackList() {
     host_.SetDocumentTitle("");
     dialogs_->ResetAbstractControl();
     mainForm_.SetTrackFocus(form_.focus + 1);
+}
+
+void COrbit3DView::OnDisplayRecord() {
+    if (recorder_) recorder_->OnDisplayRecord();
 }
 
 void COrbit3DView::PreviewRecomputed() {
@@ -243,6 +255,8 @@ COrbit3DView::~COrbit3DView() {
             host_.KillTimer(id);
         }
     }
+    // A recording still running when the window closes is completed, not cut off.
+    if (recorder_) recorder_->Finish();
     if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
     LogMessage("Terminating program VYR_Player...");

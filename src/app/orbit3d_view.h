@@ -10,7 +10,11 @@
 #include "app/file_commands.h"
 #include "core/settings.h"
 #include "content/font_list.h"
+#include "content/ilda_recorder.h"
 #include "model/track_list.h"
+#include "panels/live_control.h"
+#include "panels/live_control_commands.h"
+#include "panels/live_control_window.h"
 #include "panels/dialog_commands.h"
 #include "panels/main_form.h"
 #include "platform/host.h"
@@ -35,9 +39,10 @@ public:
     // `libraries` loads the DAC library, `syncFile` makes the configuration
     // file durable, `programDirectory` holds the configuration file and the
     // default font. `commandLine` is the record the application start parsed;
-    // the first update applies it and then clears its flags.
+    // the first update applies it and then clears its flags. `liveWindows`
+    // puts up the live control panel's window; null in a run without windows.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                 CommandLineOptions& commandLine);
+                 CommandLineOptions& commandLine, LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -65,6 +70,8 @@ public:
     // Ends the current show script (the live control panel closing, a
     // failure). An empty text ends it without a message.
     void StopScript(std::string_view text) { interpreter_->StopScript(text); }
+    // The record command: asks for a file and records the display into it.
+    void OnDisplayRecord();
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -79,13 +86,16 @@ public:
     ScriptInterpreter& interpreter() { return *interpreter_; }
     FileCommands& files() { return *files_; }
     MainForm& mainForm() { return mainForm_; }
+    const RecorderState& recording() const { return recording_; }
+    // The live control panel while it is open, else null.
+    CLiveControl* liveControl() { return liveControl_.get(); }
+    void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
     DialogCommands& dialogs() { return *dialogs_; }
     const DeviceSlots& devices() const { return devices_; }
 
 private:
     void ApplyCommandLine();
     void PreviewRecomputed();
-    void NotAvailableYet(int command);
     void WriteSettingsAtShutdown();
 
     Host& host_;
@@ -93,6 +103,7 @@ private:
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
+    LiveControlWindowFactory* liveWindows_;
 
     Settings settings_;
     TrackList tracks_;
@@ -104,13 +115,18 @@ private:
     ScriptState script_;
     InterpreterState scriptRun_;
     FontList fonts_;
+    RecorderState recording_;
 
+    std::unique_ptr<IldaRecorder> recorder_;
     std::unique_ptr<TrackManipulator> manipulator_;
     std::unique_ptr<SegmentRenderer> segments_;
     std::unique_ptr<FrameRenderer> renderer_;
     std::unique_ptr<PlaybackLoop> loop_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ScriptInterpreter> interpreter_;
+    // The panel goes before the loop whose tick reads its flag.
+    std::unique_ptr<CLiveControl> liveControl_;
+    std::unique_ptr<LiveControlCommands> live_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
     std::unique_ptr<ClosedSerialLine> comSettings_;

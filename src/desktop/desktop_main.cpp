@@ -79,9 +79,10 @@ int RunDesktop(const FrontEndOptions& options, const std::vector<std::string>& p
     }
     const FrontEndOptions defaults;
     const bool sized = options.width != defaults.width || options.height != defaults.height;
-    if (options.ticks || options.realtime || options.printStatus || !options.snapshotPath.empty() || sized) {
-        std::fputs("vyr-player: --ticks, --realtime, --snapshot, --size and --print-status apply only with "
-                   "--headless\n",
+    if (options.ticks || options.realtime || options.printStatus || !options.snapshotPath.empty() ||
+        !options.recordPath.empty() || sized) {
+        std::fputs("vyr-player: --ticks, --realtime, --snapshot, --size, --record and --print-status apply only "
+                   "with --headless\n",
                    stderr);
     }
     QApplication application(argc, argv);

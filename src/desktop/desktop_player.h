@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "desktop/dialog_windows_qt.h"
+#include "desktop/live_control_dialog.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
 #include "platform/shared_library.h"
@@ -27,6 +28,7 @@ public:
 
     CMainFrame& Frame() { return frame_; }
     QtHost& WindowHost() { return host_; }
+    QtLiveControlWindows& LiveWindows() { return liveWindows_; }
     Application& App() { return application_; }
     QtDialogWindows& DialogWindows() { return dialogWindows_; }
     // Null before the start and once the window has closed.
@@ -47,6 +49,7 @@ private:
     // its host and window while it shuts down.
     CMainFrame frame_;
     QtHost host_;
+    QtLiveControlWindows liveWindows_;
     QtDialogWindows dialogWindows_{frame_};
     Application application_;
 };

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/main_window.h"
+#include "panels/live_control_commands.h"
 #include "desktop/preview_widget.h"
 #include "desktop/qt_text.h"
 #include "desktop/toolbar_icons.h"
@@ -59,6 +60,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     BuildStatusBar();
     BuildToolBar();
     BuildMenus();
+    BuildLiveKeys();
     SetDocumentTitle("");
     resize(kMainFrameWidth, kMainFrameHeight);
 }
@@ -169,6 +171,38 @@ void CMainFrame::BuildMenus() {
             qmenu->addAction(action);
         }
     }
+}
+
+void CMainFrame::BuildLiveKeys() {
+    // F1..F12 alone, with Shift, Ctrl and Alt: buttons 1..12, 13..24, 25..36
+    // and 37..48; Tab and Shift+Tab step through the declared pages.
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                               Qt::AltModifier};
+    auto add = [this](int command, const QList<QKeySequence>& keys) {
+        QAction* action = new QAction(this);
+        action->setData(command);
+        action->setShortcuts(keys);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
+        actions_[command] = action;
+    };
+    for (int row = 0; row < 4; ++row) {
+        for (int key = 0; key < 12; ++key) {
+            const QKeyCombination combination(modifiers[row], static_cast<Qt::Key>(Qt::Key_F1 + key));
+            add(kCmdLiveButtonFirst + row * 12 + key, {QKeySequence(combination)});
+        }
+    }
+    add(kCmdLiveNextPage, {QKeySequence(Qt::Key_Tab)});
+    add(kCmdLivePreviousPage, {QKeySequence(Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::SHIFT | Qt::Key_Tab),
+                               QKeySequence(Qt::Key_Backtab)});
+}
+
+QList<QAction*> CMainFrame::LiveButtonKeyActions() const {
+    QList<QAction*> keys;
+    for (int command = kCmdLiveButtonFirst; command <= kCmdLiveButtonLast; ++command) {
+        if (QAction* action = CommandAction(command)) keys.append(action);
+    }
+    return keys;
 }
 
 void CMainFrame::Dispatch(int command) {

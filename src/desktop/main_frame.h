@@ -39,6 +39,10 @@ public:
     // null for a number the frame has no entry for.
     QAction* CommandAction(int command) const;
 
+    // The function-key actions of the live control panel's buttons (F1 ..
+    // Alt+F12), which the panel's own window shares.
+    QList<QAction*> LiveButtonKeyActions() const;
+
     // The caption: "document - VYR Player", or the bare title for no document.
     void SetDocumentTitle(const std::string& title);
 
@@ -57,6 +61,7 @@ private:
     void BuildStatusBar();
     void BuildToolBar();
     void BuildMenus();
+    void BuildLiveKeys();
     void Dispatch(int command);
 
     PreviewWidget* view_ = nullptr;

@@ -84,6 +84,13 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
         } else if (word == "--snapshot") {
             if (!value(text)) return false;
             options.snapshotPath = FromStartDirectory(text);
+        } else if (word == "--record") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--record needs a file name";
+                return false;
+            }
+            options.recordPath = FromStartDirectory(text);
         } else if (word == "--at") {
             TimedCommand timed;
             if (!value(text)) return false;
@@ -108,7 +115,8 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
 
 const char* FrontEndUsage() {
     return "usage: vyr-player [--headless [--ticks N] [--realtime] [--snapshot FILE.png] [--size WxH]\n"
-           "                  [--print-status] [--at TICK:COMMAND]...] [/s RATE] [/d MS] [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
+           "                  [--record FILE.ild] [--print-status] [--at TICK:COMMAND]...] [/s RATE] [/d MS]\n"
+           "                  [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
            "  FILE ends in .ild, .abs, .txt, .cts or .clv and is opened and played at once.\n";
 }
 

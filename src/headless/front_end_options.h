@@ -21,6 +21,7 @@ struct FrontEndOptions {
     std::optional<std::int64_t> ticks;  // end after this many display periods
     bool realtime = false;
     std::string snapshotPath;           // PNG of the view at the end of the run
+    std::string recordPath;             // ILDA file that records the display from the first tick
     int width = 610;                    // the view's client area
     int height = 435;
     bool printStatus = false;

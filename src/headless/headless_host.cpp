@@ -25,6 +25,11 @@ std::optional<std::string> HeadlessHost::OpenFileDialog(const FileDialogRequest&
 }
 
 std::optional<std::string> HeadlessHost::SaveFileDialog(const FileDialogRequest& request) {
+    if (saveAnswer_) {
+        std::optional<std::string> answer = std::move(saveAnswer_);
+        saveAnswer_.reset();
+        return answer;
+    }
     return OpenFileDialog(request);
 }
 

@@ -44,6 +44,9 @@ public:
 
     std::function<void(int id)> onTimer;
 
+    // The answer of the next save dialog, given once (the --record file).
+    void AnswerNextSaveDialog(const std::string& path) { saveAnswer_ = path; }
+
     const std::string& StatusPane(int pane) const { return panes_.at(static_cast<std::size_t>(pane)); }
     const std::string& DocumentTitle() const { return title_; }
     QImageCanvas& Surface() { return canvas_; }
@@ -63,6 +66,7 @@ private:
     std::array<std::string, 5> panes_{};
     std::string title_;
     std::optional<ScreenRect> windowRect_;
+    std::optional<std::string> saveAnswer_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
 #include "platform/posix/shared_library_dlopen.h"
@@ -32,6 +33,12 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     COrbit3DView& view = *application.View();
     host.onTimer = [&view](int id) { view.OnTimer(id); };
     view.OnPaint();
+    if (!options.recordPath.empty()) {
+        // The record command with its dialog answered: the first display tick
+        // writes the first frame.
+        host.AnswerNextSaveDialog(options.recordPath);
+        view.OnCommand(kCmdRecord);
+    }
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);

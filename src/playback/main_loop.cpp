@@ -90,11 +90,18 @@ void PlaybackLoop::DisplayTick() {
     // start another one.
     if (inDisplayTick_) return;
     inDisplayTick_ = true;
-    if (!script_.playing || state_.tracksBusy) {
+    const bool handled = pollMidi && pollMidi();
+    const bool newSelection = liveNewSelection != nullptr && *liveNewSelection != 0;
+    if (handled && !newSelection) {
+        // An event that did not pick a new live button leaves the script
+        // where it is; the tracks are drawn.
+        DrawTracks();
+    } else if (!script_.playing || state_.tracksBusy) {
         DrawTracks();
     } else if (script_.StreamPresent() && readCtsFile) {
         readCtsFile();
     }
+    if (liveNewSelection != nullptr) *liveNewSelection = 0;
     inDisplayTick_ = false;
 }
 

@@ -57,6 +57,7 @@ public:
     void BlankAllDevices();
     // One frame of every track, as a display tick draws it.
     void DrawTracks();
+    // Clears the preview and shows it cleared.
     void ClearPreview();
 
     std::int16_t playing = 0;
@@ -68,6 +69,12 @@ public:
     // Called after every drawn tick and every clearing of the preview, the
     // moments the preview area is recomputed.
     std::function<void()> onPreviewRecomputed;
+    // The MIDI poll and hold-repeat of a display tick: true when it acted on
+    // an event. Unset while no MIDI input is wired in.
+    std::function<bool()> pollMidi;
+    // The open live control panel's new-selection flag, null while no panel
+    // is open. A press sets it; the display tick reads and clears it.
+    std::int16_t* liveNewSelection = nullptr;
 
 private:
     void DisplayTick();

@@ -383,6 +383,7 @@ void FrameRenderer::RenderTrack(Track& track, std::uint16_t frameRepeat) {
 std::int32_t FrameRenderer::DisplayAllTracks() {
     const bool screen = settings_.DISPLAY_SCREEN == 1 && canvas_ != nullptr;
     if (settings_.FLICKER_FREE == 0) ClearPreview();
+    if (recorder_ != nullptr && recorder_->Recording()) recorder_->BeginFrame();
 
     state_.tracksBusy = false;
     tracks_.cursor = 1;
@@ -426,6 +427,8 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
         }
         canvas_->Present();
     }
+    // Last: at the frame limit this closes the track list.
+    if (recorder_ != nullptr && recorder_->FrameOpen()) recorder_->EndFrame();
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "content/font_list.h"
+#include "content/ilda_recorder.h"
 #include "content/text_scroll.h"
 #include "model/frame_sequence.h"
 #include "model/track_list.h"
@@ -26,10 +27,11 @@ public:
     using DeviceSlotArray = std::array<std::unique_ptr<OutputDevice>, 4>;
 
     // `canvas` is the window surface of the preview and may be null. Text
-    // tracks are drawn in the current font of `fonts`.
+    // tracks are drawn in the current font of `fonts`. `recorder`, when
+    // given, is told where each tick's frame begins and ends.
     FrameRenderer(TrackList& tracks, Settings& settings, PlayState& state, TrackManipulator& manipulator,
                   SegmentRenderer& segments, const DeviceSlotArray& devices, OutputDevice& preview,
-                  const FontList& fonts, Canvas* canvas)
+                  const FontList& fonts, Canvas* canvas, IldaRecorder* recorder = nullptr)
         : tracks_(tracks),
           settings_(settings),
           state_(state),
@@ -38,7 +40,8 @@ public:
           devices_(devices),
           preview_(preview),
           fonts_(fonts),
-          canvas_(canvas) {}
+          canvas_(canvas),
+          recorder_(recorder) {}
 
     std::int32_t DisplayAllTracks();
     std::int16_t DisplayIldaFrame(const Frame* frame);
@@ -81,6 +84,7 @@ private:
     OutputDevice& preview_;
     const FontList& fonts_;
     Canvas* canvas_;
+    IldaRecorder* recorder_;
 };
 
 }  // namespace vyr

@@ -200,20 +200,4 @@ int OutputDevice::ClipSegment(Vec3& p0, Vec3& p1) const {
     return 0;
 }
 
-void OutputDevice::FromDevice(std::int32_t dx, std::int32_t dy, float& nx, float& ny) const {
-    const DeviceRect& d = deviceViewport_;
-    const std::int64_t w = static_cast<std::int64_t>(d.xmax) - d.xmin;
-    const std::int64_t h = static_cast<std::int64_t>(d.ymax) - d.ymin;
-    // An empty range has no inverse; its only point maps to the start.
-    nx = w == 0 ? 0.0f : static_cast<float>(static_cast<std::int64_t>(dx) - d.xmin) / static_cast<float>(w);
-    ny = h == 0 ? 0.0f : static_cast<float>(static_cast<std::int64_t>(dy) - d.ymin) / static_cast<float>(h);
-}
-
-void OutputDevice::ToWindow(float nx, float ny, float& x, float& y) const {
-    const Rect& w = window_;
-    const Rect& vp = viewport_;
-    x = w.xmin + (nx - vp.xmin) * (w.xmax - w.xmin) / (vp.xmax - vp.xmin);
-    y = w.ymin + (ny - vp.ymin) * (w.ymax - w.ymin) / (vp.ymax - vp.ymin);
-}
-
 }  // namespace vyr

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "platform/canvas.h"
 #include "render/color_mode.h"
+#include "render/palettes.h"
 
 namespace vyr {
 
@@ -45,10 +46,16 @@ std::int16_t SegmentRenderer::DisplaySegment(const Point* from, const Point* to,
                        settings_.TTL_THRESHOLD_BLUE, r, g, b);
     }
 
-    const Segment s{*from, *to, from->Blanked(), to->Blanked(), r, g, b, index};
+    Segment s{*from, *to, from->Blanked(), to->Blanked(), r, g, b, index};
 
-    if (settings_.DISPLAY_SCREEN == 1 && state_.settings.colorFactor != 0.0f && canvas_ != nullptr) {
-        DrawPreview(s);
+    const bool preview = settings_.DISPLAY_SCREEN == 1 && state_.settings.colorFactor != 0.0f && canvas_ != nullptr;
+    const bool record = recorder_ != nullptr && recorder_->FrameOpen();
+    if (preview || record) {
+        // With the preview off, the recording still sees through the preview
+        // device, with the camera it was given last.
+        const PreviewView view = ViewThroughPreview(s);
+        if (preview) DrawPreview(s, view);
+        if (record) RecordSegment(s, view);
     }
     if (settings_.DISPLAY_LASER == 1) {
         if (state_.outputDevice != nullptr) EmitLaser(s);
@@ -70,7 +77,72 @@ bool SegmentRenderer::ToEyePair(const OutputDevice& device, EyeCache& cache, con
     return projected;
 }
 
-void SegmentRenderer::DrawPreview(const Segment& s) {
+SegmentRenderer::PreviewView SegmentRenderer::ViewThroughPreview(const Segment& s) {
+    PreviewView view;
+    Vec3 p0, p1;
+    float unusedX = 0.0f, unusedY = 0.0f;
+    ToEyePair(preview_, previewEye_, s, p0, p1, unusedX, unusedY);
+    view.clip = preview_.ClipSegment(p0, p1);
+    if (view.clip == 3) return view;
+    preview_.Project(p0, view.fx, view.fy);
+    preview_.Project(p1, view.tx, view.ty);
+    return view;
+}
+
+std::uint8_t SegmentRenderer::RecordColourIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const std::uint32_t* palette = PaletteByNumber(settings_.RECORD_PALETTE_TYPE);
+    if (palette != recordPalette_) {
+        recordColours_.fill(ColourIndexEntry{});
+        recordPalette_ = palette;
+    }
+    const std::uint32_t key = 0x1000000u | (static_cast<std::uint32_t>(r) << 16) |
+                              (static_cast<std::uint32_t>(g) << 8) | b;
+    ColourIndexEntry& entry = recordColours_[(r * 7u + g * 13u + b * 29u) & 0xFFu];
+    if (entry.key != key) {
+        entry.key = key;
+        entry.index = NearestPaletteIndex(palette, r, g, b);
+    }
+    return entry.index;
+}
+
+void SegmentRenderer::RecordSegment(Segment& s, const PreviewView& view) {
+    if (view.clip == 3) return;  // nothing of it is in view
+    IldaRecorder& recorder = *recorder_;
+    const std::uint16_t colour = RecordColourIndex(s.r, s.g, s.b);
+    const bool world = settings_.RECORD_VIEW_TYPE == 0;
+
+    // World view keeps the content's own coordinates; eye view takes the
+    // projected position back through the preview's pixel grid to the ILDA
+    // range, flat.
+    struct Coordinates {
+        std::int16_t x, y, z;
+    };
+    auto position = [&](const Point& p, float nx, float ny) {
+        if (world) return Coordinates{p.x, p.y, p.z};
+        std::int32_t dx = 0, dy = 0;
+        preview_.ToDevice(nx, ny, dx, dy);
+        float gx = 0.0f, gy = 0.0f;
+        preview_.FromDevice(dx, dy, gx, gy);
+        float wx = 0.0f, wy = 0.0f;
+        preview_.ToWindow(gx, gy, wx, wy);
+        return Coordinates{static_cast<std::int16_t>(OutputDevice::TruncateToInt(wx, 0)),
+                           static_cast<std::int16_t>(OutputDevice::TruncateToInt(wy, 0)), 0};
+    };
+
+    if (view.clip == 1 || view.clip == 2 || s.index == 1) {
+        const Coordinates c = position(s.from, view.fx, view.fy);
+        recorder.WritePoint(c.x, c.y, c.z, static_cast<std::uint16_t>(colour | Point::kBlankBit));
+    }
+    const Coordinates to = position(s.to, view.tx, view.ty);
+    if (state_.settings.PointsMode()) {
+        recorder.WritePoint(to.x, to.y, to.z, static_cast<std::uint16_t>(colour | Point::kBlankBit));
+    }
+    // A jump longer than the ILDA range allows is made dark, on the laser too.
+    if (recorder.JumpTooFar(to.x, to.y)) s.toBlanked = true;
+    recorder.WritePoint(to.x, to.y, to.z, static_cast<std::uint16_t>(colour | (s.toBlanked ? Point::kBlankBit : 0)));
+}
+
+void SegmentRenderer::DrawPreview(const Segment& s, const PreviewView& view) {
     const bool blankClipView = settings_.BLANK_CLIP_VIEW != 0;
     const bool beamView = state_.settings.beamView == 1;
 
@@ -85,15 +157,10 @@ void SegmentRenderer::DrawPreview(const Segment& s) {
         pen = Rgb{s.r, static_cast<std::uint8_t>(green), 0};
     }
 
-    Vec3 p0, p1;
-    float unusedX = 0.0f, unusedY = 0.0f;
-    ToEyePair(preview_, previewEye_, s, p0, p1, unusedX, unusedY);
-    const int clip = preview_.ClipSegment(p0, p1);
+    const int clip = view.clip;
     if (clip == 3) return;
-
-    float fx = 0.0f, fy = 0.0f, tx = 0.0f, ty = 0.0f;
-    preview_.Project(p0, fx, fy);
-    preview_.Project(p1, tx, ty);
+    const float fx = view.fx, fy = view.fy;
+    float tx = view.tx, ty = view.ty;
 
     // Nudge each track's end points a little so that tracks drawn over each
     // other stay distinguishable.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "content/ilda_recorder.h"
 #include "core/settings.h"
 #include "model/point.h"
 #include "model/track.h"
@@ -14,9 +15,12 @@ namespace vyr {
 // Turns one segment of a track into preview drawing and laser points.
 class SegmentRenderer {
 public:
-    // `canvas` may be null (no preview surface, e.g. a headless run without snapshots).
-    SegmentRenderer(const Settings& settings, PlayState& state, OutputDevice& preview, Canvas* canvas)
-        : settings_(settings), state_(state), preview_(preview), canvas_(canvas) {}
+    // `canvas` may be null (no preview surface, e.g. a headless run without
+    // snapshots). `recorder`, when given, receives the segments of the frames
+    // it records, seen through the preview's transform.
+    SegmentRenderer(const Settings& settings, PlayState& state, OutputDevice& preview, Canvas* canvas,
+                    IldaRecorder* recorder = nullptr)
+        : settings_(settings), state_(state), preview_(preview), canvas_(canvas), recorder_(recorder) {}
 
     // index: 1 for the first segment of a frame, 2, 3, ... after it, -1 for the closing call.
     std::int16_t DisplaySegment(const Point* from, const Point* to, std::uint8_t r, std::uint8_t g,
@@ -42,9 +46,16 @@ private:
         const Point& from;
         const Point& to;
         bool fromBlanked;
-        bool toBlanked;
+        bool toBlanked;  // the recorder may force it on for the laser output
         std::uint8_t r, g, b;
         std::int16_t index;
+    };
+
+    // The segment through the preview device: clipped and projected, before
+    // the preview nudges its end point. The preview and the recording share it.
+    struct PreviewView {
+        int clip = 3;
+        float fx = 0.0f, fy = 0.0f, tx = 0.0f, ty = 0.0f;
     };
 
     // The eye coordinates of the last end point seen by one device: the next
@@ -63,7 +74,12 @@ private:
     static bool ToEyePair(const OutputDevice& device, EyeCache& cache, const Segment& s, Vec3& p0, Vec3& p1,
                           float& fromX, float& fromY);
 
-    void DrawPreview(const Segment& s);
+    PreviewView ViewThroughPreview(const Segment& s);
+    void DrawPreview(const Segment& s, const PreviewView& view);
+    void RecordSegment(Segment& s, const PreviewView& view);
+    // The record palette's entry nearest to a colour; the answers of the
+    // whole table search are kept, since a frame uses few colours.
+    std::uint8_t RecordColourIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     void DrawBeams(float x, float y, Rgb pen);
     void EmitLaser(const Segment& s);
 
@@ -101,7 +117,15 @@ private:
     PlayState& state_;
     OutputDevice& preview_;
     Canvas* canvas_;
+    IldaRecorder* recorder_;
     EyeCache previewEye_;
+
+    struct ColourIndexEntry {
+        std::uint32_t key = 0;  // 0x1000000 | r << 16 | g << 8 | b; 0 for an empty entry
+        std::uint8_t index = 0;
+    };
+    const std::uint32_t* recordPalette_ = nullptr;  // the table the entries below belong to
+    std::array<ColourIndexEntry, 256> recordColours_{};
     EyeCache laserEye_;
 };
 

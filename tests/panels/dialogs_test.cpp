@@ -550,7 +550,10 @@ TEST_F(DialogsTest, ClosingTheTrackListResetsAndDetachesThePanel) {
     EXPECT_EQ(panel->edits[kSliderGain1], 100);
 }
 
-TEST_F(DialogsTest, OpeningAScriptResetsThePanel) {
+TEST_F(DialogsTest, OpeningAScriptOrALiveControlFileResetsThePanel) {
+    static std::string contentDirectory;
+    contentDirectory = std::string(VYR_ASSETS_DIR) + "/";
+    Configure([](Settings& s) { s.CONTENT_DIRECTORY_NAME = contentDirectory; });
     Start();
     Open(kCmdOpenAbs, std::string(VYR_ASSETS_DIR) + "/demo.abs");
     view_->mainForm().SetTrackFocus(1);
@@ -560,6 +563,13 @@ TEST_F(DialogsTest, OpeningAScriptResetsThePanel) {
     Open(kCmdOpenCts, WriteShow("show.cts", "nothing\n"));
     EXPECT_EQ(panel->edits[kSliderPointsPerFrame], 0);
     EXPECT_NE(panel->abstractTrack(), nullptr);
+
+    // So does a live control file.
+    view_->mainForm().SetTrackFocus(1);
+    ASSERT_NE(panel->edits[kSliderPointsPerFrame], 0);
+    Open(kCmdOpenClv, std::string(VYR_ASSETS_DIR) + "/demo.clv");
+    ASSERT_NE(view_->liveControl(), nullptr);
+    EXPECT_EQ(panel->edits[kSliderPointsPerFrame], 0);
 }
 
 // Tracks leaving the list behind the panel's back (a script's RT, CAT or a

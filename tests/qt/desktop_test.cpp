@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -28,24 +29,19 @@
 
 #include "core/log.h"
 #include "app/main_window.h"
+#include "content/ilda_reader.h"
 #include "desktop/desktop_main.h"
 #include "desktop/desktop_player.h"
 #include "desktop/preview_widget.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
+#include "qt/test_application.h"
 
 namespace vyr {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "vyr_qt_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept for the whole run: Qt allows one application object per process.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
+QApplication& App() { return test::TestApplication(); }
 
 const std::string kDemoPath = std::string(VYR_ASSETS_DIR) + "/demo.ild";
 
@@ -247,9 +243,6 @@ TEST_F(DesktopTest, PointingAtAnEntryShowsItsPromptAndLeavingGoesBackToReady) {
     EXPECT_TRUE(bar->currentMessage().isEmpty());
     EXPECT_EQ(Pane(0), "Ready");
 
-    // A command that is not there yet says so in pane 0, until the next prompt.
-    Trigger(32817);
-    EXPECT_EQ(Pane(0), "Record the display to an ILDA file. Not available yet.");
     Frame().CommandAction(30001)->showStatusText(&Frame());
     EXPECT_EQ(bar->currentMessage(), "Start playing the tracks.");
     QCoreApplication::sendEvent(&Frame(), &leave);
@@ -350,6 +343,34 @@ TEST_F(DesktopTest, TicksDrawThePreviewAndRunTheClock) {
 
     Fire(Host().Timer(4));
     EXPECT_EQ(Pane(4), " 00:00:00:01 ");
+}
+
+TEST_F(DesktopTest, TheRedRecordButtonRecordsTheDisplayAndTheStatusBarSaysSo) {
+    dialogAnswer = kDemoPath;
+    Trigger(11);
+    const std::string take = Home().File("take.ild");
+    dialogAnswer = take;
+    QAction* record = Frame().CommandAction(32817);
+    ASSERT_NE(record, nullptr);
+    auto* button = qobject_cast<QAbstractButton*>(Frame().ToolBar().widgetForAction(record));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(kinds[1], FileDialogKind::kSave);
+    EXPECT_EQ(requests[1].title, "Save ILDA File");
+    EXPECT_EQ(Pane(0).toStdString(), "Recording to take.ild (0 of 350 frames)");
+
+    Trigger(30001);
+    for (int tick = 0; tick < 3; ++tick) Fire(Host().Timer(1));
+    EXPECT_EQ(Pane(0).toStdString(), "Recording to take.ild (3 of 350 frames)");
+    Trigger(30000);
+    EXPECT_EQ(Pane(0).toStdString(), "Recorded 3 frames to take.ild");
+    EXPECT_EQ(View().tracks().count, 1) << "closing a recording keeps the tracks";
+
+    std::unique_ptr<FrameSequence> sequence;
+    ASSERT_EQ(DoReadILDAFile(take, sequence), 1);
+    EXPECT_EQ(sequence->Size(), 3u);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DesktopTest, SecondPreviewRefreshMovesTheWindowToTheStoredRectangle) {

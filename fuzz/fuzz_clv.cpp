@@ -1,0 +1,103 @@
+// Feeds arbitrary text to the live control file reader through the view's
+// open operation, then presses every button on every page, steps through the
+// pages and closes the panel. Scripts a.cts, b.cts and c.cts exist in the
+// content directory. An odd first byte puts the header in front of the rest,
+// so the entries are reached without the fuzzer finding the header first.
+// Afterwards no descriptor may be left open.
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "panels/live_control.h"
+#include "panels/live_control_commands.h"
+#include "playback/main_loop.h"
+#include "render/device_setup.h"
+#include "support/fake_host.h"
+#include "support/render_stack.h"
+
+namespace {
+
+using namespace vyr;
+
+int OpenDescriptors() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir) != nullptr) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+struct Rig {
+    Rig() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vyr-fuzz-clv-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir = pattern;
+        stack.settings.CONTENT_DIRECTORY_NAME = dir + "/";
+        for (const char* name : {"a.cts", "b.cts", "c.cts"}) {
+            std::ofstream(dir + "/" + name, std::ios::binary) << "VYR_PLAYER_SCRIPT\nJD 2\nES\n";
+        }
+    }
+
+    std::string dir;
+    test::FakeHost host;
+    test::RenderStack stack{&host.canvas};
+    DeviceSlots devices;
+    ScriptState script;
+    PlaybackLoop loop{host, stack.settings, stack.state, stack.renderer, devices, script};
+    std::unique_ptr<CLiveControl> panel;
+    LiveControlCommands live{host,  stack.settings, script, stack.state, loop, panel, nullptr,
+                             [this](std::string_view) {
+                                 script.Close();
+                                 script.playing = false;
+                             }};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Rig rig;
+    if (size == 0) return 0;
+    std::string text;
+    if ((data[0] & 1) != 0) text = "VYR_PLAYER_LIVE_CONTROL\n";
+    text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string path = rig.dir + "/input.clv";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    const int descriptors = OpenDescriptors();
+    rig.live.OnOpenClvFile(path);
+    if (CLiveControl* panel = rig.panel.get()) {
+        for (int page = 0; page <= CLiveControl::kPages + 1; ++page) {
+            panel->SelectPage(page);
+            for (int button = 0; button <= CLiveControl::kButtons + 1; ++button) {
+                panel->PressButton(button);
+                if (panel->newSelection != 0) {
+                    // A press that took: the view runs that button's script.
+                    const LiveButton* pressed = panel->Button(panel->currentPage, button);
+                    if (pressed == nullptr || rig.script.stream != pressed->stream.get()) std::abort();
+                }
+                rig.loop.OnTimer(DISPLAY_TIMER);
+                if (panel->newSelection != 0) std::abort();
+            }
+            panel->NextPage();
+            panel->PreviousPage();
+        }
+        rig.live.OnCommand(kCmdLiveClose);
+    }
+    if (rig.panel != nullptr || rig.script.stream != nullptr) std::abort();
+    if (OpenDescriptors() != descriptors) std::abort();
+    rig.host.canvas.Clear();
+    rig.host.messages.clear();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/settings.h"
+#include "panels/live_control.h"
+#include "panels/live_control_window.h"
+#include "platform/host.h"
+#include "playback/main_loop.h"
+#include "render/play_state.h"
+#include "script/script_state.h"
+
+namespace vyr {
+
+// Commands of the live control panel's keys and its close button.
+inline constexpr int kCmdLiveButtonFirst = 1401;  // F1 .. Alt+F12: buttons 1..48
+inline constexpr int kCmdLiveButtonLast = 1448;
+inline constexpr int kCmdLiveClose = 1450;
+inline constexpr int kCmdLiveNextPage = 1460;      // Tab
+inline constexpr int kCmdLivePreviousPage = 1461;  // Shift+Tab
+
+// The view's live control panel from its birth to its end: opening a live
+// control file into it (creating it and its window when there is none),
+// closing it, and the keys that play it. The view owns the panel itself in
+// `panel`; the display tick sees its new-selection flag while it exists.
+class LiveControlCommands {
+public:
+    // `windows` is the front end's maker of panel windows, null for none.
+    // `host` shows the failure message and the document title.
+    LiveControlCommands(Host& host, Settings& settings, ScriptState& script, PlayState& play, PlaybackLoop& loop,
+                        std::unique_ptr<CLiveControl>& panel, LiveControlWindowFactory* windows,
+                        StopScriptFunction stopScript);
+    ~LiveControlCommands();
+    LiveControlCommands(const LiveControlCommands&) = delete;
+    LiveControlCommands& operator=(const LiveControlCommands&) = delete;
+
+    void OnOpenClvFile(const std::string& path);
+    // CLOSE or the window's close box.
+    void ClosePanel();
+    // Commands 1401..1448, 1450, 1460 and 1461; false for any other. Without a
+    // panel they are taken and do nothing.
+    bool OnCommand(int command);
+
+    // An open abstract control panel refreshes its controls after a load.
+    std::function<void()> refreshAbstractPanel;
+
+private:
+    void DestroyPanel();
+
+    Host& host_;
+    Settings& settings_;
+    ScriptState& script_;
+    PlayState& play_;
+    PlaybackLoop& loop_;
+    std::unique_ptr<CLiveControl>& panel_;
+    LiveControlWindowFactory* windows_;
+    StopScriptFunction stopScript_;
+};
+
+}  // namespace vyr

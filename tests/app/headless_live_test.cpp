@@ -1,0 +1,103 @@
+// The live control panel in the real player binary, headless: a live control
+// file from the command line, buttons pressed on two pages with the keys'
+// commands, and the simulated DAC showing each press's script from the tick
+// after it.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ilda_bytes.h"
+#include "support/riya_trace.h"
+#include "support/temp_home.h"
+
+namespace vyr {
+namespace {
+
+#ifdef VYR_PLAYER_PATH
+
+class HeadlessLive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        home_ = temp_.File("home");
+        std::filesystem::create_directories(home_ + "/shows");
+        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
+    }
+
+    int Play(const std::string& arguments) {
+        const std::string command = "cd / && VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH + "' --headless " +
+                                    arguments + " >'" + temp_.File("stdout.txt") + "' 2>'" +
+                                    temp_.File("stderr.txt") + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    void SetConfig(const std::string& key, const std::string& value) {
+        const std::string path = home_ + "/VYR_Player.ini";
+        std::string text = test::ReadFileBytes(path);
+        const std::size_t at = text.find("\r\n" + key + "=");
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::size_t end = text.find("\r\n", at + 2);
+        text.replace(at + 2, end - at - 2, key + "=" + value);
+        test::WriteFileBytes(path, text);
+    }
+
+    test::TempHome temp_;
+    std::string home_;
+    std::unique_ptr<test::RiyaSimEnvironment> riya_;
+};
+
+// One letter per frame the DAC received: 'd' a dark frame, 's' the small
+// square, 'B' the big one.
+std::string Kinds(const std::vector<test::RiyaCall>& frames) {
+    std::string kinds;
+    for (const test::RiyaCall& frame : frames) {
+        bool lit = false;
+        int reach = 0;
+        for (const auto& p : frame.points) {
+            lit = lit || p[2] != 0 || p[3] != 0 || p[4] != 0;
+            reach = std::max(reach, std::abs(p[0] - 2048));
+        }
+        kinds += !lit ? 'd' : reach > 300 ? 'B' : 's';
+    }
+    return kinds;
+}
+
+TEST_F(HeadlessLive, EachPressPlaysItsScriptFromTheNextTick) {
+    ASSERT_EQ(Play("--ticks 1"), 0);
+    SetConfig("DISPLAY_LASER", "1");
+    SetConfig("CONTENT_DIRECTORY_NAME", home_ + "/shows/");
+    test::WriteFileBytes(home_ + "/shows/small.ild", test::SquareIlda(1, 3000));
+    test::WriteFileBytes(home_ + "/shows/big.ild", test::SquareIlda(1, 20000));
+    test::WriteFileBytes(home_ + "/shows/small.cts", "VYR_PLAYER_SCRIPT\nRIF 1 small.ild 1\nSCF 1 1.0\nJD 1000\nES\n");
+    test::WriteFileBytes(home_ + "/shows/big.cts", "VYR_PLAYER_SCRIPT\nRIF 1 big.ild 1\nSCF 1 1.0\nJD 1000\nES\n");
+    const std::string clv = home_ + "/show.clv";
+    test::WriteFileBytes(clv, "VYR_PLAYER_LIVE_CONTROL\r\n"
+                              "PAGE 1\r\n1 small.cts Small\r\n"
+                              "PAGE 2\r\n2 big.cts Big\r\n");
+    std::filesystem::remove(riya_->TracePath());
+    // F1 before tick 3; Tab and F2 (button 2 of page 2) before tick 7.
+    ASSERT_EQ(Play("--ticks 9 --print-status --at 3:1401 --at 7:1460 --at 7:1402 " + clv), 0)
+        << test::ReadFileBytes(temp_.File("stderr.txt"));
+
+    const auto frames = test::CallsOf(riya_->Trace(), "RiSetShowCadr");
+    ASSERT_GE(frames.size(), 4u);
+    // After the start-up's three dark frames: ticks 1 and 2 have no track to
+    // draw; each press darkens the DAC, and its script draws from the next tick.
+    const std::vector<test::RiyaCall> run(frames.begin() + 3, frames.end() - 1);
+    EXPECT_EQ(Kinds(run), "dssssdBBB");
+    EXPECT_NE(test::ReadFileBytes(temp_.File("stdout.txt")).find("title: Big\n"), std::string::npos);
+    EXPECT_TRUE(test::ReadFileBytes(temp_.File("stderr.txt")).empty());
+}
+
+#endif
+
+}  // namespace
+}  // namespace vyr
