@@ -69,6 +69,18 @@ std::string_view CommandPrompt(int command) {
         case kCmdExit: return "Quit the application; prompts to save documents\nExit";
         case kCmdViewToolbar: return "Show or hide the toolbar\nToggle ToolBar";
         case kCmdViewStatusBar: return "Show or hide the status bar\nToggle StatusBar";
+        // The operator keys that have a description of their own.
+        case 30100: return "Do positive rotation about the X axis.";
+        case 30101: return "Do negative rotation about the X axis.";
+        case 30102: return "Do positive rotation about the Y axis.";
+        case 30103: return "Do negative rotation about the Y axis.";
+        case 30104: return "Do positive rotation about the Z axis.";
+        case 30105: return "Do negative rotation about the Z axis.";
+        case 30300: return "Zoom in.";
+        case 30301: return "Zoom out.";
+        case 30310: return "Increase the amount of delay between points.";
+        case 30311: return "Decrease the amount of delay between points.";
+        case 30321: return "Reset image orientation to default value.";
         default: return "";
     }
 }

@@ -58,6 +58,13 @@ void COrbit3DView::OnInitialUpdate() {
         host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
         [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
     loop_->readCtsFile = [this] { interpreter_->ReadCtsFile(); };
+    motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command);
+    motion_->displayAllTracks = [this] { renderer_->DisplayAllTracks(); };
+    drag_ = std::make_unique<MouseDrag>(tracks_, settings_, form_.trackEffects, state_, *manipulator_);
+    renderer_->beforeTracks = [this] { drag_->DragInertiaStep(); };
+    renderer_->afterTracks = [this] { drag_->EndOfDisplayTick(); };
+    renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
+    loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
     comSettings_ = std::make_unique<ClosedSerialLine>(host_, settings_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
                                                 dialogWindows_, random_);
@@ -186,9 +193,14 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPause();
             return true;
         default:
+            if (mainForm_.OnCommand(command) || (motion_ && motion_->OnCommand(command))) return true;
             // The live control panel's keys and close button.
             return live_ != nullptr && live_->OnCommand(command);
     }
+}
+
+void COrbit3DView::OnLButtonDown(int x, int y) {
+    if (drag_) drag_->OnLButtonDown(x, y, renderer_->ComputePreviewRect());
 }
 
 void COrbit3DView::OnFileCloseTrackList() {

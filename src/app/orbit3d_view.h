@@ -17,9 +17,11 @@
 #include "panels/live_control_window.h"
 #include "panels/dialog_commands.h"
 #include "panels/main_form.h"
+#include "panels/motion_commands.h"
 #include "platform/host.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
+#include "playback/mouse_drag.h"
 #include "playback/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
@@ -64,6 +66,15 @@ public:
     // The window was repainted.
     void OnPaint() { loop_->OnPaint(); }
 
+    // The left mouse button over the view, in view client pixels.
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y) {
+        if (drag_) drag_->OnMouseMove(x, y);
+    }
+    void OnLButtonUp() {
+        if (drag_) drag_->OnLButtonUp();
+    }
+
     void OnDisplayPlay() { loop_->OnDisplayPlay(); }
     void OnDisplayPause() { loop_->OnDisplayPause(); }
     void OnFileCloseTrackList();
@@ -90,6 +101,8 @@ public:
     // The live control panel while it is open, else null.
     CLiveControl* liveControl() { return liveControl_.get(); }
     void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
+    const MouseDrag& drag() const { return *drag_; }
+    const PlayState& playState() const { return state_; }
     DialogCommands& dialogs() { return *dialogs_; }
     const DeviceSlots& devices() const { return devices_; }
 
@@ -127,6 +140,8 @@ private:
     // The panel goes before the loop whose tick reads its flag.
     std::unique_ptr<CLiveControl> liveControl_;
     std::unique_ptr<LiveControlCommands> live_;
+    std::unique_ptr<MotionCommands> motion_;
+    std::unique_ptr<MouseDrag> drag_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
     std::unique_ptr<ClosedSerialLine> comSettings_;

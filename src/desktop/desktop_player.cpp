@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "desktop/main_form_widget.h"
 #include "desktop/preview_widget.h"
 #include "platform/file_sync.h"
 
@@ -15,6 +16,18 @@ DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, std::string program
     frame_.onClose = [this] { return CloseRequested(); };
     frame_.View().onRepaint = [this] { WithView([](COrbit3DView& view) { view.OnPaint(); }); };
     host_.onTimer = [this](int id) { WithView([id](COrbit3DView& view) { view.OnTimer(id); }); };
+    PreviewWidget& preview = frame_.View();
+    preview.onLeftButtonDown = [this](int x, int y) {
+        WithView([x, y](COrbit3DView& view) { view.OnLButtonDown(x, y); });
+    };
+    preview.onMouseMove = [this](int x, int y) { WithView([x, y](COrbit3DView& view) { view.OnMouseMove(x, y); }); };
+    preview.onLeftButtonUp = [this] { WithView([](COrbit3DView& view) { view.OnLButtonUp(); }); };
+    CMainFormWidget& form = frame_.Form();
+    form.onCommand = frame_.onCommand;
+    form.onSlider = [this](int id, int value) {
+        WithView([id, value](COrbit3DView& view) { view.mainForm().SetSliderValue(id, value); });
+    };
+    form.onInvalidInput = [this](const std::string& message) { host_.MessageBox(message, MessageIcon::kError); };
     application_.SetDialogWindows(&dialogWindows_);
 }
 
@@ -36,12 +49,19 @@ bool DesktopPlayer::CloseRequested() {
         closePending_ = true;
         return false;
     }
+    frame_.Form().Bind(nullptr);
     application_.Close();
     return true;
 }
 
 bool DesktopPlayer::Start(const std::vector<std::string>& words) {
     if (!application_.Start(words)) return false;
+    if (COrbit3DView* view = View()) {
+        CMainFormWidget& form = frame_.Form();
+        form.SetEdge(view->settings().LEFT_PREVIEW_EDGE);
+        view->mainForm().onRefresh = [this] { frame_.Form().Refresh(); };
+        form.Bind(&view->form());
+    }
     frame_.show();
     // Showing lays the window out; the surface takes the view's size before
     // the first repaint instead of after the resize it would wait for.

@@ -12,6 +12,8 @@
 
 #include "app/main_window.h"
 #include "panels/live_control_commands.h"
+#include "desktop/accelerators.h"
+#include "desktop/main_form_widget.h"
 #include "desktop/preview_widget.h"
 #include "desktop/qt_text.h"
 #include "desktop/toolbar_icons.h"
@@ -55,12 +57,14 @@ QKeySequence Shortcut(int command) {
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     view_ = new PreviewWidget(this);
     setCentralWidget(view_);
+    form_ = new CMainFormWidget(view_);
     // Focus given to the frame passes on to the view.
     setFocusProxy(view_);
     BuildStatusBar();
     BuildToolBar();
     BuildMenus();
     BuildLiveKeys();
+    InstallAccelerators();
     SetDocumentTitle("");
     resize(kMainFrameWidth, kMainFrameHeight);
 }
@@ -83,6 +87,20 @@ QAction* CMainFrame::ActionFor(int command, const QString& text) {
     connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
     actions_[command] = action;
     return action;
+}
+
+void CMainFrame::InstallAccelerators() {
+    for (const Accelerator& accelerator : FormAccelerators()) {
+        QAction* action = new QAction(this);
+        action->setShortcut(accelerator.keys);
+        action->setStatusTip(StatusTip(accelerator.command));
+        // The keys work wherever the focus is in the window; only an edit
+        // being typed into keeps the keys it uses for itself.
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int command = accelerator.command;
+        connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
+        addAction(action);
+    }
 }
 
 QAction* CMainFrame::CommandAction(int command) const {

@@ -13,6 +13,7 @@ class QToolBar;
 
 namespace vyr {
 
+class CMainFormWidget;
 class PreviewWidget;
 
 // The main window: menu, toolbar and five-pane status bar around the view.
@@ -29,6 +30,8 @@ public:
     ~CMainFrame() override;
 
     PreviewWidget& View() { return *view_; }
+    // The operator form over the left part of the view.
+    CMainFormWidget& Form() { return *form_; }
     QToolBar& ToolBar() { return *toolBar_; }
 
     // Panes 0..4; pane 0 is the stretching message area.
@@ -62,9 +65,11 @@ private:
     void BuildToolBar();
     void BuildMenus();
     void BuildLiveKeys();
+    void InstallAccelerators();
     void Dispatch(int command);
 
     PreviewWidget* view_ = nullptr;
+    CMainFormWidget* form_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::array<QLabel*, kStatusPaneCount> panes_{};
     std::map<int, QAction*> actions_;

@@ -1,6 +1,7 @@
 #include "desktop/preview_widget.h"
 
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -44,6 +45,28 @@ void PreviewWidget::ApplyPendingResize() {
     canvas_.Resize(width(), height());
     update();
     if (onRepaint) onRepaint();
+}
+
+}  // namespace vyr
+
+namespace vyr {
+
+void PreviewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (onLeftButtonDown) onLeftButtonDown(at.x(), at.y());
+}
+
+void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
+    // Without mouse tracking, moves arrive only while a button is held.
+    if ((event->buttons() & Qt::LeftButton) == 0) return QWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (onMouseMove) onMouseMove(at.x(), at.y());
+}
+
+void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    if (onLeftButtonUp) onLeftButtonUp();
 }
 
 }  // namespace vyr

@@ -26,10 +26,17 @@ public:
 
     // The view's repaint handler, run after the surface took a new size.
     std::function<void()> onRepaint;
+    // The left mouse button over the view, positions in widget pixels.
+    std::function<void(int x, int y)> onLeftButtonDown;
+    std::function<void(int x, int y)> onMouseMove;
+    std::function<void()> onLeftButtonUp;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Every Present marks the widget for an update, so whatever the engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -8,6 +9,89 @@
 #include "playback/track_manipulation.h"
 
 namespace vyr {
+
+// Control ids of the operator form. The check boxes, radio buttons and the
+// reset button are also the command numbers that reach them from keys and
+// from OnCommand.
+enum FormControlId : int {
+    kIdTrackArm1 = 1001,           // ..1004
+    kIdTrackDisplay1 = 1011,       // ..1014
+    kIdTrackFocus1 = 1021,         // ..1024
+    kIdTrackEffects1 = 1041,       // ..1044
+    kIdRotateAboutZero1 = 1051,    // ..1054
+    kIdTrackDelaySlider = 1107,
+    kIdTrackDelayEdit = 1108,
+    kIdFrameRepeatSlider = 1111,
+    kIdFrameRepeatEdit = 1112,
+    kIdPalettePangolin = 1171,
+    kIdPaletteLaserIllusions = 1172,
+    kIdPaletteX29 = 1173,
+    kIdPaletteIlda = 1174,
+    kIdReverse = 1180,
+    kIdBeamView = 1181,
+    kIdRedSlider = 1183,
+    kIdRedEdit = 1184,
+    kIdGreenSlider = 1186,
+    kIdBlueSlider = 1187,
+    kIdGreenEdit = 1190,
+    kIdBlueEdit = 1191,
+    kIdBlankingDelaySlider = 1300,
+    kIdBlankingDelayEdit = 1301,
+    kIdTrackScaleSlider = 1311,
+    kIdTrackScaleEdit = 1312,
+    kIdPointsOnly = 1313,
+    kIdCameraAngleSlider = 1314,
+    kIdCameraAngleEdit = 1315,
+    kIdDisplayCoordinates = 1500,
+    kIdFromPointX = 1501,
+    kIdFromPointY = 1502,
+    kIdFromPointZ = 1504,
+    kIdAtPointX = 1505,
+    kIdAtPointY = 1507,
+    kIdAtPointZ = 1509,
+};
+
+// Commands of the focused track that have no control of their own.
+enum FormCommand : int {
+    kCmdIncreaseDelay = 30310,
+    kCmdDecreaseDelay = 30311,
+    kCmdResetCamera = 30321,
+    kCmdIncreaseFrameRepeat = 30350,
+    kCmdDecreaseFrameRepeat = 30351,
+    kCmdIncreaseTrackScale = 30390,
+    kCmdDecreaseTrackScale = 30391,
+    kCmdIncreaseBlankingDelay = 30410,
+    kCmdDecreaseBlankingDelay = 30411,
+};
+
+// A slider of the form: its id, the edit beside it, its range, the distance
+// between its tick marks and its position when the form is initialised.
+struct FormSlider {
+    int id;
+    int editId;
+    int minimum;
+    int maximum;
+    int tickEvery;
+    int initial;
+};
+
+inline constexpr std::array<FormSlider, 8> kFormSliders{{
+    {kIdTrackDelaySlider, kIdTrackDelayEdit, 0, 10000, 200, 0},
+    {kIdBlankingDelaySlider, kIdBlankingDelayEdit, 0, 100, 10, 20},
+    {kIdTrackScaleSlider, kIdTrackScaleEdit, 1, 100, 10, 100},
+    {kIdFrameRepeatSlider, kIdFrameRepeatEdit, -1, 100, 10, 0},
+    {kIdCameraAngleSlider, kIdCameraAngleEdit, 45, 170, 12, 45},
+    {kIdRedSlider, kIdRedEdit, 0, 100, 10, 100},
+    {kIdGreenSlider, kIdGreenEdit, 0, 100, 10, 100},
+    {kIdBlueSlider, kIdBlueEdit, 0, 100, 10, 100},
+}};
+
+// The slider with the given id, or null.
+const FormSlider* FindFormSlider(int id);
+
+// The palette radio buttons in palette-index order (0 Pangolin .. 3 X29).
+inline constexpr std::array<int, 4> kPaletteRadioIds{kIdPalettePangolin, kIdPaletteLaserIllusions, kIdPaletteIlda,
+                                                     kIdPaletteX29};
 
 // The values the operator form shows, kept by the view. Slots are indexed
 // 0..3 for slots 1..4.
@@ -32,6 +116,15 @@ struct FormValues {
     bool reverse = false;
     bool beamView = false;
 
+    // The focused track's camera points while Display Coordinates is on.
+    bool displayCoordinates = false;
+    Vec3 fromPoint{0.0f, 0.0f, 0.0f};
+    Vec3 atPoint{0.0f, 0.0f, 0.0f};
+
+    // The value a slider shows; null for an id that is no slider.
+    std::int32_t* SliderValue(int id);
+    const std::int32_t* SliderValue(int id) const { return const_cast<FormValues*>(this)->SliderValue(id); }
+
     // Back to the state of a freshly initialised form.
     void Clear() { *this = FormValues{}; }
     // The per-track boxes cleared and the focus on track 1, as when every
@@ -49,8 +142,14 @@ struct FormValues {
     }
 };
 
-// The operations on the track slots that the form, the file commands and
-// scripts share: arming, the Track Display fade toggle and the focus.
+// The operator form's handlers: the per-slot boxes (arming, the Track Display
+// fade toggle, effects, Rotate About 0, focus), and what the form does to the
+// focused track (sliders, check boxes, palette, one-step changes, camera
+// reset, the coordinates display). The file commands and scripts share the
+// arming, fade and focus operations.
+//
+// The focused track is always looked up by its slot, so a track removed or
+// replaced since it was focused is never touched.
 class MainForm {
 public:
     MainForm(TrackList& tracks, const Settings& settings, FormValues& values)
@@ -63,6 +162,40 @@ public:
     void ToggleTrackDisplay(int slot);
     // Makes the slot the focused one and loads the form from its track.
     void SetTrackFocus(int slot);
+    void ToggleTrackEffects(int slot);
+    void ToggleRotateAboutZero(int slot);
+
+    void TogglePointsOnly();
+    void ToggleBeamView();
+    void ToggleReverse();
+    // index 0 Pangolin, 1 Laser Illusions, 2 ILDA, 3 X29.
+    void SelectPalette(int index);
+
+    // A slider was moved to `value` (held within its range): the sliders'
+    // values go into the focused track. False for an id that is no slider.
+    bool SetSliderValue(int id, int value);
+    // Writes the sliders' values into the focused track, if there is one.
+    void OnHScroll();
+
+    std::int16_t OnDisplayIncreaseDelay();
+    std::int16_t OnDisplayDecreaseDelay();
+    std::int16_t OnDisplayIncreaseFocusRepeat();
+    std::int16_t OnDisplayDecreaseFocusRepeat();
+    std::int16_t OnDisplayIncreaseBlankingDelay();
+    std::int16_t OnDisplayDecreaseBlankingDelay();
+    std::int16_t OnDisplayIncreaseTrackScale();
+    std::int16_t OnDisplayDecreaseTrackScale();
+    // The focused track's camera back to the defaults.
+    std::int16_t OnButtonReset();
+
+    void ToggleDisplayCoordinates();
+    // The display tick has drawn the track in `slot`: while Display
+    // Coordinates is on, the focused track's camera points go to the form.
+    void ShowCameraOf(int slot, const Camera& camera);
+
+    // Runs a form command (the ids and commands above). False for a number
+    // the form does not know.
+    bool OnCommand(int command);
 
     // Called whenever the form should show the values again.
     std::function<void()> onRefresh;
@@ -77,11 +210,17 @@ public:
     // abstract control panel follows it; a closed one stays closed, since
     // only the operator's focusing an abstract slot opens it.
     void FocusLoadedTrack(int slot);
+
     void Refresh() const {
         if (onRefresh) onRefresh();
     }
 
 private:
+    Track* FocusedTrack() const { return tracks_.GetTrack(values_.focus + 1); }
+    // The form's Frame Repeat, Blanking Delay or Track Scale value stepped by
+    // `step` while it stays within lo..hi, written into the focused track.
+    std::int16_t StepFocusedValue(std::int32_t FormValues::*value, int step, int lo, int hi, const char* name);
+
 
     TrackList& tracks_;
     const Settings& settings_;

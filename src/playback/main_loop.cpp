@@ -71,6 +71,7 @@ void PlaybackLoop::OnTimer(int id) {
         case POINTS_PER_SECOND_TIMER:
             host_.SetStatusPane(2, PpsText(static_cast<std::int64_t>(state_.outputCounter) * 2));
             state_.outputCounter = 0;
+            if (onPointsPerSecondTick) onPointsPerSecondTick();
             break;
         case CLEAN_DISPLAY_TIMER:
             host_.KillTimer(CLEAN_DISPLAY_TIMER);

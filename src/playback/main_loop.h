@@ -75,6 +75,8 @@ public:
     // The open live control panel's new-selection flag, null while no panel
     // is open. A press sets it; the display tick reads and clears it.
     std::int16_t* liveNewSelection = nullptr;
+    // Called on every tick of the rate timer.
+    std::function<void()> onPointsPerSecondTick;
 
 private:
     void DisplayTick();

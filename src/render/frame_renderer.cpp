@@ -400,6 +400,8 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
         }
     }
 
+    if (beforeTracks) beforeTracks();
+
     for (int slot = 1; slot <= TrackList::kSlots; ++slot) {
         Track* track = tracks_.GetTrack(slot);
         if (track == nullptr) continue;
@@ -417,6 +419,8 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
 
         if (state_.settings.Armed()) RenderTrack(*track, frameRepeat);
 
+        if (afterTrack) afterTrack(slot, state_.camera);
+
         if (state_.outputDevice != nullptr) state_.outputDevice->Flush();
     }
 
@@ -427,6 +431,7 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
         }
         canvas_->Present();
     }
+    if (afterTracks) afterTracks();
     // Last: at the frame limit this closes the track list.
     if (recorder_ != nullptr && recorder_->FrameOpen()) recorder_->EndFrame();
     return 1;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/settings.h"
@@ -65,6 +66,13 @@ public:
     void ClearPreview();
 
     static constexpr Rgb kBackground{5, 5, 5};
+
+    // Others' parts of a tick, each optional: before the first slot (the
+    // mouse drag's inertia), after each slot that holds a track (the form's
+    // coordinates), and after the last slot.
+    std::function<void()> beforeTracks;
+    std::function<void(int slot, const Camera& camera)> afterTrack;
+    std::function<void()> afterTracks;
 
 private:
     static void BusyWait(long long count);

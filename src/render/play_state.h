@@ -4,6 +4,7 @@
 
 #include "model/camera.h"
 #include "model/track.h"
+#include "model/track_command.h"
 
 namespace vyr {
 
@@ -35,6 +36,9 @@ struct PlayState {
     bool tracksBusy = false;             // some track still runs a timed command
     bool drawingOffscreen = false;       // the preview goes to the tick's off-screen bitmap
     PreviewRect previewRect;
+    // The shared command record that scripts and the motion keys fill before
+    // copying it into tracks.
+    TrackCommand command;
 };
 
 }  // namespace vyr

@@ -659,7 +659,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::Fade(bool in, const char* cantRead
     std::int32_t frames = 0;
     std::int32_t continueFlag = 0;
     if (!Read(t, frames, continueFlag)) return Fail(cantRead);
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.code = kCommandFade;
     command.fadeDirection = in ? 0 : 1;
     command.started = 0;
@@ -677,7 +677,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::CrossFade() {
     std::int32_t frames = 0;
     std::int32_t continueFlag = 0;
     if (!Read(first, second, frames, continueFlag)) return Fail("Can't get data for cross fade.");
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.skipOnce = continueFlag != 0 ? 1 : 0;
     command.code = kCommandFade;
     command.started = 0;
@@ -703,7 +703,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::Rotate(CommandCode code, std::int3
     float step = 0.0f;
     std::int32_t continueFlag = 0;
     if (!Read(t, frames, step, continueFlag)) return Fail(cantRead);
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.code = code;
     command.rotationAxis = axis;
     command.rotationStep = step;
@@ -717,7 +717,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::Zoom(std::int32_t direction, const
     float step = 0.0f;
     std::int32_t continueFlag = 0;
     if (!Read(t, frames, step, continueFlag)) return Fail(cantRead);
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.code = kCommandZoom;
     command.zoomDirection = direction;
     command.zoomStep = step;
@@ -731,7 +731,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::MoveForward() {
     float distance = 0.0f;
     std::int32_t continueFlag = 0;
     if (!Read(t, frames, distance, continueFlag)) return Fail("Can't get data for moving forward.");
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.code = kCommandMoveForward;
     command.moveX = distance;
     command.frameCount = frames;
@@ -746,7 +746,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::Move(CommandCode code, const char*
     float dz = 0.0f;
     std::int32_t continueFlag = 0;
     if (!Read(t, frames, dx, dy, dz, continueFlag)) return Fail(cantRead);
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.code = code;
     command.moveX = dx;
     command.moveY = dy;
@@ -758,7 +758,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::Move(CommandCode code, const char*
 ScriptInterpreter::Outcome ScriptInterpreter::JustDisplay() {
     std::int32_t frames = 0;
     if (!Read(frames)) return Fail("Can't retrieve data for just display.");
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.code = kCommandHold;
     command.frameCount = frames;
     command.skipOnce = 1;
@@ -769,7 +769,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::JustDisplay() {
 }
 
 ScriptInterpreter::Outcome ScriptInterpreter::Issue(std::int32_t t, std::int32_t continueFlag) {
-    TrackCommand& command = run_.command;
+    TrackCommand& command = state_.command;
     command.skipOnce = continueFlag != 0 ? 1 : 0;
     run_.currentTrack = static_cast<std::int16_t>(t);
     if (Track* track = SlotTrack(t)) track->manipulation = command;

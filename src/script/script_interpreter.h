@@ -20,14 +20,14 @@
 namespace vyr {
 
 // What carries a running script from one display tick to the next besides
-// its stream: the one loop, the track that an immediate first step goes to,
-// and the command record that timed commands fill and copy into tracks.
+// its stream: the one loop and the track that an immediate first step goes
+// to. The command record that timed commands fill and copy into tracks is
+// the one the motion keys share, PlayState::command.
 struct InterpreterState {
     std::size_t loopPosition = 0;   // just after the count of the last BL
     std::int32_t loopCount = 0;     // the count of the last BL
     std::int32_t loopIteration = 0; // passes completed since BL
     std::int16_t currentTrack = 1;  // slot of the last single-track timed command
-    TrackCommand command;           // keeps its fields between commands and ticks
     std::size_t scriptStart = 0;    // where the first command of the script begins
 
     void ClearLoop() {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -330,6 +331,47 @@ TEST_F(HeadlessPlayer, TheDialogCommandsRunWithoutWindowsAndLogTheirLines) {
     EXPECT_GE(IndexOf(log, "Entering OnOptionsSelectport()"), 0);
     EXPECT_EQ(run.out.find("Not available yet"), std::string::npos) << run.out;
     EXPECT_EQ(Config()["PORT_BASE_ADDRESS"], "0");
+}
+
+TEST_F(HeadlessPlayer, MotionCommandsMoveTheCameraBetweenTicks) {
+    ASSERT_EQ(Play("--ticks 1").status, 0);
+    SetConfig("DISPLAY_LASER", "1");
+    SetConfig("ROTATE_INCREMENT", "30");
+    const std::string show = WriteShow("show.ild", test::SquareIlda());
+    // The lit frames the DAC received, point by point.
+    auto litFrames = [&](const std::string& words) {
+        std::filesystem::remove(riya_->TracePath());
+        const PlayerRun run = Play(words + " " + show);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::vector<std::array<int, 6>>> frames;
+        for (const test::RiyaCall& frame : test::CallsOf(riya_->Trace(), "RiSetShowCadr")) {
+            if (std::any_of(frame.points.begin(), frame.points.end(),
+                            [](const auto& p) { return p[2] != 0 || p[3] != 0 || p[4] != 0; })) {
+                frames.push_back(frame.points);
+            }
+        }
+        return frames;
+    };
+
+    // Home before tick 3 turns the from point about Y: tick 3 shows the square
+    // turned, and it stays turned.
+    const auto turned = litFrames("--ticks 4 --at 3:30102");
+    ASSERT_EQ(turned.size(), 4u);
+    EXPECT_EQ(turned[0], turned[1]);
+    EXPECT_NE(turned[1], turned[2]);
+    EXPECT_EQ(turned[2], turned[3]);
+
+    // With the slot's Track Effects box cleared (key 1) the key moves nothing.
+    const auto still = litFrames("--ticks 4 --at 2:1041 --at 3:30102");
+    ASSERT_EQ(still.size(), 4u);
+    EXPECT_EQ(still[0], still[3]);
+    EXPECT_EQ(still[0], turned[0]);
+
+    // Ctrl+Insert moves the from point and draws at once: one frame more.
+    const auto moved = litFrames("--ticks 4 --at 3:30200");
+    ASSERT_EQ(moved.size(), 5u);
+    EXPECT_NE(moved[1], moved[2]);
+    EXPECT_EQ(moved[2], moved[4]);
 }
 
 TEST_F(HeadlessPlayer, AnUnknownTimedCommandIsReported) {

@@ -748,13 +748,13 @@ TEST_F(Interpreter, TimedCommandsFillTheSharedRecordAndReplaceTheTracksCommand) 
     };
     for (const TimedCase& c : cases) {
         SCOPED_TRACE(c.script);
-        rig_.run.command = TrackCommand{};
+        rig_.state.command = TrackCommand{};
         rig_.state.tracksBusy = false;
         Track& track = AddSquare(1);
         track.manipulation.code = kCommandFade;
         Play(c.script);
         rig_.Tick();
-        const TrackCommand& r = rig_.run.command;
+        const TrackCommand& r = rig_.state.command;
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.frameCount, c.frames);
         EXPECT_EQ(r.skipOnce, 0);
@@ -815,7 +815,7 @@ TEST_F(Interpreter, FadesTakeTheirCountFromTheCommandTheTrackOrTheConfiguration)
     rig_.settings.SCRIPT_REPEAT = 1;
     Play("MFI 4 0 0");
     EXPECT_EQ(rig_.Ticks(1), "S");
-    EXPECT_EQ(rig_.run.command.frameCount, 1);
+    EXPECT_EQ(rig_.state.command.frameCount, 1);
     EXPECT_EQ(rig_.form.trackDisplay[3], 1);
 }
 
