@@ -22,7 +22,8 @@ bool Application::Start(const std::vector<std::string>& words) {
         if (!error) commandLine_.fileName = absolute.string();
     }
 
-    view_ = std::make_unique<COrbit3DView>(host_, libraries_, syncFile_, programDirectory_, commandLine_, liveWindows_);
+    view_ = std::make_unique<COrbit3DView>(host_, libraries_, syncFile_, programDirectory_, commandLine_, serialPort_,
+                                           liveWindows_);
     view_->SetDialogWindows(dialogWindows_);
     view_->OnInitialUpdate();
 

@@ -8,6 +8,8 @@
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
 #include "platform/host.h"
+#include "platform/null/serial_port_null.h"
+#include "platform/serial_port.h"
 #include "platform/shared_library.h"
 
 namespace vyr {
@@ -17,14 +19,17 @@ namespace vyr {
 // virtual clock) and the platform services, then feeds the view.
 class Application {
 public:
-    // `liveWindows` puts up the live control panel's window; null without windows.
+    // `liveWindows` puts up the live control panel's window; null without
+    // windows. `serialPort`, the remote-control port, must outlive the
+    // application; without one the player runs as with no serial port present.
     Application(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                LiveControlWindowFactory* liveWindows = nullptr)
+                LiveControlWindowFactory* liveWindows = nullptr, SerialPort* serialPort = nullptr)
         : host_(host),
           libraries_(libraries),
           syncFile_(syncFile),
           programDirectory_(std::move(programDirectory)),
-          liveWindows_(liveWindows) {}
+          liveWindows_(liveWindows),
+          serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -48,6 +53,8 @@ private:
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     LiveControlWindowFactory* liveWindows_;
+    NullSerialPort noSerialPort_;
+    SerialPort& serialPort_;
     CommandLineOptions commandLine_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     std::unique_ptr<COrbit3DView> view_;

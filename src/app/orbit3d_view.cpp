@@ -21,15 +21,24 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile,
-                           std::string programDirectory, CommandLineOptions& commandLine,
+                           std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
                            LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
       syncFile_(syncFile),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
+      serialPort_(serialPort),
       liveWindows_(liveWindows),
-      mainForm_(tracks_, settings_, form_) {}
+      mainForm_(tracks_, settings_, form_) {
+    serialRemote_ = std::make_unique<SerialRemote>(
+        serialPort_, serialLine_, [this](const RemoteCommand& command) { CarryOutRemoteCommand(command); });
+    // The port drops notifications still queued once it is closed, and the
+    // view closes it before it goes.
+    serialLink_ = std::make_unique<SerialLink>(
+        host_, serialPort_, settings_, comPortName_,
+        [this](std::uint32_t notification, std::intptr_t) { OnSerialMessage(notification); });
+}
 
 void COrbit3DView::OnInitialUpdate() {
     host_.SetDocumentTitle("");
@@ -65,7 +74,7 @@ void COrbit3DView::OnInitialUpdate() {
     renderer_->afterTracks = [this] { drag_->EndOfDisplayTick(); };
     renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
     loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
-    comSettings_ = std::make_unique<ClosedSerialLine>(host_, settings_);
+    comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
                                                 dialogWindows_, random_);
     tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
@@ -95,15 +104,7 @@ void COrbit3DView::OnInitialUpdate() {
 
     if (ChangeDirectory(programDirectory_) &&
         ReadConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_)) {
-        // The serial port is not wired in yet, so it never opens: an enabled
-        // port reports the failure, and the line settings are refused as for
-        // any closed port.
-        if (settings_.USE_SERIAL_PORT == 1) {
-            host_.MessageBox("Unable to open COM-port", MessageIcon::kError);
-            LogMessage("OnInitialUpdate(): Unable to open COM-port.");
-        }
-        LogMessage("OnInitialUpdate(): COM Setup() failed.");
-        LogMessage("OnInitialUpdate(): COM SetupHandshaking() failed.");
+        serialLink_->OpenAtStartUp();
     }
 
     // The selected output device holds the port address the file gave.
@@ -203,6 +204,21 @@ void COrbit3DView::OnLButtonDown(int x, int y) {
     if (drag_) drag_->OnLButtonDown(x, y, renderer_->ComputePreviewRect());
 }
 
+void COrbit3DView::CarryOutRemoteCommand(const RemoteCommand& command) {
+    if (!loop_ || command.kind == kRemoteNothing) return;
+    // The live control panel, while it is open, takes a remote command as the
+    // operator's click; its flag says whether a script was made current.
+    bool newSelection = false;
+    if (CLiveControl* panel = liveControl_.get()) {
+        if (command.kind == kRemotePage) panel->SelectPage(command.number);
+        if (command.kind == kRemoteCue) panel->PressButton(command.number);
+        newSelection = panel->newSelection != 0;
+    }
+    loop_->ShowSelectionNow(newSelection);
+    // Shown now, the selection is not the next tick's news any more.
+    if (CLiveControl* panel = liveControl_.get()) panel->newSelection = 0;
+}
+
 void COrbit3DView::OnFileCloseTrackList() {
     LogMessage("Entering OnFileClosetracklist()");
     loop_->StopForClose();
@@ -255,6 +271,7 @@ void COrbit3DView::WriteSettingsAtShutdown() {
             settings_.MAIN_WINDOW_BOTTOM = rect->bottom;
         }
     }
+    serialLink_->StoreSettings();
     WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, syncFile_);
 }
 
@@ -271,6 +288,7 @@ COrbit3DView::~COrbit3DView() {
     if (recorder_) recorder_->Finish();
     if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
+    serialLink_->Close();
     LogMessage("Terminating program VYR_Player...");
     Log::Instance().Close();
 }

@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/config_file.h"
-#include "app/closed_serial_line.h"
+#include "app/serial_com_settings.h"
 #include "app/file_commands.h"
 #include "core/settings.h"
 #include "content/font_list.h"
@@ -19,6 +19,7 @@
 #include "panels/main_form.h"
 #include "panels/motion_commands.h"
 #include "platform/host.h"
+#include "platform/serial_port.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
 #include "playback/mouse_drag.h"
@@ -26,6 +27,9 @@
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
+#include "remote/serial_lines.h"
+#include "remote/serial_link.h"
+#include "remote/serial_remote.h"
 #include "render/segment_renderer.h"
 #include "script/script_interpreter.h"
 #include "script/script_state.h"
@@ -41,10 +45,13 @@ public:
     // `libraries` loads the DAC library, `syncFile` makes the configuration
     // file durable, `programDirectory` holds the configuration file and the
     // default font. `commandLine` is the record the application start parsed;
-    // the first update applies it and then clears its flags. `liveWindows`
-    // puts up the live control panel's window; null in a run without windows.
+    // the first update applies it and then clears its flags. `serialPort` is
+    // the remote-control port (closed); the view opens it at start-up when the
+    // configuration enables it and closes it at shutdown. `liveWindows` puts up
+    // the live control panel's window; null in a run without windows.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, SyncFileFunction syncFile, std::string programDirectory,
-                 CommandLineOptions& commandLine, LiveControlWindowFactory* liveWindows = nullptr);
+                 CommandLineOptions& commandLine, SerialPort& serialPort,
+                 LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -84,6 +91,17 @@ public:
     // The record command: asks for a file and records the display into it.
     void OnDisplayRecord();
 
+    // A notification of the remote-control port (events and line errors).
+    void OnSerialMessage(std::uint32_t notification) { serialRemote_->OnSerialMessage(notification); }
+    // The COM settings page's Apply, with the page's choices.
+    void OnButtonComApply(const SerialLineIndices& page) { serialLink_->Apply(page); }
+    // The COM settings page's "COM Control Enabled" check box.
+    void SetComControlEnabled(bool enabled) { settings_.USE_SERIAL_PORT = enabled ? 1 : 0; }
+    // The port's settings as the COM settings page shows them when it opens.
+    SerialLineIndices ComSettings() const { return serialLink_->Current(); }
+    const std::string& ComPortName() const { return comPortName_; }
+    const SerialLineBuffer& SerialLine() const { return serialLine_; }
+
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
     void AbandonSettings() { saveSettingsAtShutdown_ = false; }
@@ -110,12 +128,14 @@ private:
     void ApplyCommandLine();
     void PreviewRecomputed();
     void WriteSettingsAtShutdown();
+    void CarryOutRemoteCommand(const RemoteCommand& command);
 
     Host& host_;
     SharedLibraryLoader& libraries_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
+    SerialPort& serialPort_;
     LiveControlWindowFactory* liveWindows_;
 
     Settings settings_;
@@ -129,6 +149,8 @@ private:
     InterpreterState scriptRun_;
     FontList fonts_;
     RecorderState recording_;
+    std::string comPortName_;  // "COM1".."COM4" once a port was chosen
+    SerialLineBuffer serialLine_;
 
     std::unique_ptr<IldaRecorder> recorder_;
     std::unique_ptr<TrackManipulator> manipulator_;
@@ -142,9 +164,11 @@ private:
     std::unique_ptr<LiveControlCommands> live_;
     std::unique_ptr<MotionCommands> motion_;
     std::unique_ptr<MouseDrag> drag_;
+    std::unique_ptr<SerialRemote> serialRemote_;
+    std::unique_ptr<SerialLink> serialLink_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
-    std::unique_ptr<ClosedSerialLine> comSettings_;
+    std::unique_ptr<SerialComSettings> comSettings_;
     // Last of the components: its windows go before anything they show.
     std::unique_ptr<DialogCommands> dialogs_;
 

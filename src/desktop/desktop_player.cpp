@@ -10,8 +10,9 @@ namespace vyr {
 
 DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, std::string programDirectory)
     : host_(frame_),
+      serialPort_(host_),
       liveWindows_(frame_, [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); }),
-      application_(host_, libraries, SyncFileToDisk, std::move(programDirectory), &liveWindows_) {
+      application_(host_, libraries, SyncFileToDisk, std::move(programDirectory), &liveWindows_, &serialPort_) {
     frame_.onCommand = [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); };
     frame_.onClose = [this] { return CloseRequested(); };
     frame_.View().onRepaint = [this] { WithView([](COrbit3DView& view) { view.OnPaint(); }); };

@@ -8,6 +8,7 @@
 #include "desktop/live_control_dialog.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
+#include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
 namespace vyr {
@@ -49,6 +50,7 @@ private:
     // its host and window while it shuts down.
     CMainFrame frame_;
     QtHost host_;
+    CSerialWnd serialPort_;
     QtLiveControlWindows liveWindows_;
     QtDialogWindows dialogWindows_{frame_};
     Application application_;

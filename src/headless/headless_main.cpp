@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
+#include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "platform/program_directory.h"
 #include "playback/main_loop.h"
@@ -27,7 +28,8 @@ void RequestStop(int) { stopRequested = 1; }
 int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& programWords) {
     HeadlessHost host(options.width, options.height, options.realtime);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
-    Application application(host, *libraries, SyncFileToDisk, ProgramDirectory());
+    CSerialWnd serialPort(host);
+    Application application(host, *libraries, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();

@@ -106,6 +106,17 @@ void PlaybackLoop::DisplayTick() {
     inDisplayTick_ = false;
 }
 
+void PlaybackLoop::ShowSelectionNow(bool newSelection) {
+    if (inDisplayTick_) return;
+    inDisplayTick_ = true;
+    if (newSelection && script_.playing && !state_.tracksBusy) {
+        if (script_.StreamPresent() && readCtsFile) readCtsFile();
+    } else {
+        DrawTracks();
+    }
+    inDisplayTick_ = false;
+}
+
 void PlaybackLoop::DrawTracks() {
     renderer_.DisplayAllTracks();
     if (onPreviewRecomputed) onPreviewRecomputed();

@@ -60,6 +60,12 @@ public:
     // Clears the preview and shows it cleared.
     void ClearPreview();
 
+    // A remote selection shows at once, not at the next tick: the script's
+    // turn when the selection made a script current and it plays, else one
+    // drawn frame. Inside a display tick (a message box of the tick let it
+    // in) nothing is done: the tick under way draws anyway.
+    void ShowSelectionNow(bool newSelection);
+
     std::int16_t playing = 0;
     std::uint32_t elapsed = 0;  // hundredths of a second
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/closed_serial_line.h"
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "platform/posix/shared_library_dlopen.h"
@@ -26,6 +25,14 @@ namespace vyr {
 namespace {
 
 using test::FakeHost;
+
+// A serial port that is never there: it reads back as a closed port does.
+struct NoComPort final : ComSettingsControl {
+    ComLineChoice ReadBack() const override { return {}; }
+    void Apply(const ComLineChoice&) override { ++applies; }
+    int applies = 0;
+};
+
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -580,7 +587,7 @@ TEST(AbstractPanelTracks, ARemovedOrReplacedTrackDetachesThePanel) {
     Settings settings;
     DeviceSlots devices;
     const std::int16_t playing = 0;
-    ClosedSerialLine com(host, settings);
+    NoComPort com;
     DialogCommands dialogs(host, settings, devices, playing, com, home.Path().string(), nullptr, [] { return 1; });
     const struct {
         const char* what;

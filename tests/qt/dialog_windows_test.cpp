@@ -20,7 +20,6 @@
 #include <string>
 
 #include "abstract/abstract_control.h"
-#include "app/closed_serial_line.h"
 #include "app/main_window.h"
 #include "desktop/desktop_player.h"
 #include "desktop/dialog_windows_qt.h"
@@ -31,6 +30,13 @@
 
 namespace vyr {
 namespace {
+
+// A serial port that is never there: it reads back as a closed port does.
+struct NoComPort final : ComSettingsControl {
+    ComLineChoice ReadBack() const override { return {}; }
+    void Apply(const ComLineChoice&) override { ++applies; }
+    int applies = 0;
+};
 
 QApplication& TheApp() {
     static int argc = 1;
@@ -139,7 +145,7 @@ protected:
     Settings settings_;
     DeviceSlots devices_;
     std::int16_t playing_ = 0;
-    ClosedSerialLine com_{host_, settings_};
+    NoComPort com_;
     CPreferenceSheet sheet_{settings_, devices_, playing_, host_, com_};
     std::unique_ptr<PreferencesDialog> dialog_;
 };
