@@ -46,6 +46,8 @@ public:
     void Close() { view_.reset(); }
 
     COrbit3DView* View() { return view_.get(); }
+    // The front end's maker of dialog windows (none by default); set before Start.
+    void SetDialogWindows(DialogWindowFactory* windows) { dialogWindows_ = windows; }
     const std::string& ProgramDirectoryPath() const { return programDirectory_; }
 
 private:
@@ -58,6 +60,7 @@ private:
     NullSerialPort noSerialPort_;
     SerialPort& serialPort_;
     CommandLineOptions commandLine_;
+    DialogWindowFactory* dialogWindows_ = nullptr;
     std::unique_ptr<COrbit3DView> view_;
 };
 

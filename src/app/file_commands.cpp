@@ -117,6 +117,7 @@ void FileCommands::OnOpenCtsFile(const std::string& path) {
     host_.SetDocumentTitle(path);
     script_.headerPending = true;
     script_.playing = true;
+    if (onScriptOpened) onScriptOpened();
 }
 
 void FileCommands::AddLoadedTrack(std::unique_ptr<Track> track, TrackType kind) {
@@ -141,7 +142,7 @@ void FileCommands::AddLoadedTrack(std::unique_ptr<Track> track, TrackType kind) 
         // the settings its new content inherits.
         form_.SetTrackArmState(slot, 0);
     }
-    form_.SetTrackFocus(slot);
+    form_.FocusLoadedTrack(slot);
 }
 
 }  // namespace vyr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,10 @@ public:
     void Open(int command, const std::string& path);
 
     void SetStatusText(const std::string& text) { host_.SetStatusPane(1, text); }
+
+    // Runs after a show script was opened, so that an open abstract control
+    // panel lets go of its values.
+    std::function<void()> onScriptOpened;
 
 private:
     // The tail of the ILDA, abstract and text commands.

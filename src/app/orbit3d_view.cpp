@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/config_file.h"
+#include "abstract/abstract.h"
 #include "core/log.h"
 #include "app/main_window.h"
 
@@ -75,6 +76,13 @@ void COrbit3DView::OnInitialUpdate() {
     renderer_->afterTracks = [this] { drag_->EndOfDisplayTick(); };
     renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
     loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
+    comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
+    dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
+                                                dialogWindows_, random_);
+    tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
+    files_->onScriptOpened = [this] { dialogs_->ResetAbstractControl(); };
+    live_->refreshAbstractPanel = [this] { dialogs_->ResetAbstractControl(); };
+    mainForm_.abstractPanelOpen = [this] { return dialogs_->abstractControl() != nullptr; };
 
     CreateMidi();
 
@@ -98,6 +106,9 @@ void COrbit3DView::OnInitialUpdate() {
         serialLink_->OpenAtStartUp();
     }
 
+    // The selected output device holds the port address the file gave.
+    if (devices_.slots[0]) devices_.slots[0]->basePort = settings_.PORT_BASE_ADDRESS;
+
     settings_.ResetWorkingValues();
     ApplyCommandLine();
 
@@ -106,6 +117,10 @@ void COrbit3DView::OnInitialUpdate() {
     host_.SetStatusPane(4, ElapsedText(0));
     host_.SetStatusPane(1, "Okay");
     mainForm_.SetTrackFocus(form_.focus + 1);
+    // From here on the abstract control panel follows the focus; the form's
+    // first showing above does not open it.
+    mainForm_.onFocusAbstract = [this](Track& track) { dialogs_->OnFocusAbstract(static_cast<Abstract&>(track)); };
+    mainForm_.onFocusOtherKind = [this] { dialogs_->ResetAbstractControl(); };
     loop_->SetCleanDisplayTimer();
 }
 
@@ -172,9 +187,13 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdOpenClv:
             return files_->OnFileOpenCommand(command);
         case kCmdPreferences:
+            dialogs_->OnOptionsPreferences();
+            return true;
         case kCmdSelectPort:
+            dialogs_->OnOptionsSelectport();
+            return true;
         case kCmdAbout:
-            NotAvailableYet(command);
+            dialogs_->OnAppAbout();
             return true;
         case kCmdRewindScript:
             interpreter_->Rewind();
@@ -217,12 +236,6 @@ void COrbit3DView::CarryOutRemoteCommand(const RemoteCommand& command) {
     if (CLiveControl* panel = liveControl_.get()) panel->newSelection = 0;
 }
 
-void COrbit3DView::NotAvailableYet(int command) {
-    std::string_view prompt = CommandPrompt(command);
-    prompt = prompt.substr(0, prompt.find('\n'));
-    host_.SetStatusPane(0, std::string(prompt) + " Not available yet.");
-}
-
 void COrbit3DView::OnFileCloseTrackList() {
     LogMessage("Entering OnFileClosetracklist()");
     loop_->StopForClose();
@@ -242,6 +255,7 @@ void COrbit3DView::OnFileCloseTrackList() {
     form_.rotateAboutZero = {};
     settings_.ResetWorkingValues();
     host_.SetDocumentTitle("");
+    dialogs_->ResetAbstractControl();
     mainForm_.SetTrackFocus(form_.focus + 1);
 }
 
@@ -279,6 +293,9 @@ void COrbit3DView::WriteSettingsAtShutdown() {
 }
 
 COrbit3DView::~COrbit3DView() {
+    // The dialogs' windows go first: nothing they hold may outlive the view.
+    if (dialogs_) dialogs_->CloseAll();
+    tracks_.onRemove = nullptr;
     if (loop_) {
         for (int id : {DISPLAY_TIMER, POINTS_PER_SECOND_TIMER, CLEAN_DISPLAY_TIMER, PLAYBACK_TIMER}) {
             host_.KillTimer(id);

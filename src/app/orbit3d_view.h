@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/config_file.h"
+#include "app/serial_com_settings.h"
 #include "app/file_commands.h"
 #include "app/view_midi_target.h"
 #include "core/settings.h"
@@ -15,6 +16,7 @@
 #include "panels/live_control.h"
 #include "panels/live_control_commands.h"
 #include "panels/live_control_window.h"
+#include "panels/dialog_commands.h"
 #include "panels/main_form.h"
 #include "panels/motion_commands.h"
 #include "platform/host.h"
@@ -59,6 +61,13 @@ public:
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
     COrbit3DView& operator=(const COrbit3DView&) = delete;
+
+    // The front end's maker of dialog windows; null (the default) runs the
+    // dialogs without windows. Set before the first update.
+    void SetDialogWindows(DialogWindowFactory* windows) { dialogWindows_ = windows; }
+    // Replaces the source the abstract panel draws its channel rates from;
+    // set before the first update.
+    void SetRandomSource(RandomSource random) { random_ = std::move(random); }
 
     void OnInitialUpdate();
 
@@ -119,12 +128,13 @@ public:
     const Midi* midi() const { return midi_.get(); }
     const MouseDrag& drag() const { return *drag_; }
     const PlayState& playState() const { return state_; }
+    DialogCommands& dialogs() { return *dialogs_; }
+    const DeviceSlots& devices() const { return devices_; }
 
 private:
     void CreateMidi();
     void ApplyCommandLine();
     void PreviewRecomputed();
-    void NotAvailableYet(int command);
     void WriteSettingsAtShutdown();
     void CarryOutRemoteCommand(const RemoteCommand& command);
 
@@ -168,6 +178,11 @@ private:
     std::unique_ptr<MouseDrag> drag_;
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
+    DialogWindowFactory* dialogWindows_ = nullptr;
+    RandomSource random_ = DefaultRandomSource();
+    std::unique_ptr<SerialComSettings> comSettings_;
+    // Last of the components: its windows go before anything they show.
+    std::unique_ptr<DialogCommands> dialogs_;
 
     bool windowPlacementPending_ = true;
     bool firstRefreshPending_ = true;

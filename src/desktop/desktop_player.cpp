@@ -30,6 +30,7 @@ DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, 
         WithView([id, value](COrbit3DView& view) { view.mainForm().SetSliderValue(id, value); });
     };
     form.onInvalidInput = [this](const std::string& message) { host_.MessageBox(message, MessageIcon::kError); };
+    application_.SetDialogWindows(&dialogWindows_);
 }
 
 template <typename Call>

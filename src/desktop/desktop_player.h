@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "desktop/dialog_windows_qt.h"
 #include "desktop/live_control_dialog.h"
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
@@ -31,6 +32,7 @@ public:
     QtHost& WindowHost() { return host_; }
     QtLiveControlWindows& LiveWindows() { return liveWindows_; }
     Application& App() { return application_; }
+    QtDialogWindows& DialogWindows() { return dialogWindows_; }
     // Null before the start and once the window has closed.
     COrbit3DView* View() { return application_.View(); }
 
@@ -51,6 +53,7 @@ private:
     QtHost host_;
     CSerialWnd serialPort_;
     QtLiveControlWindows liveWindows_;
+    QtDialogWindows dialogWindows_{frame_};
     Application application_;
 };
 

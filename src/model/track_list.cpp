@@ -11,6 +11,7 @@ std::int16_t TrackList::AddTrack(std::unique_ptr<Track>& track) {
     }
     const int slot = count + 1;
     if (slots_[slot] && track) track->CopyBlockFrom(*slots_[slot]);
+    if (slots_[slot] && onRemove) onRemove(*slots_[slot]);
     slots_[slot] = std::move(track);
     ++count;
     cursor = static_cast<std::uint16_t>(slot);
@@ -28,6 +29,7 @@ std::int16_t TrackList::SetTrack(int slot, std::unique_ptr<Track> track) {
         return 1;
     }
     if (track) track->CopyBlockFrom(*slots_[slot]);
+    if (onRemove) onRemove(*slots_[slot]);
     slots_[slot] = std::move(track);
     return 1;
 }
@@ -54,7 +56,10 @@ void TrackList::DeleteTrackList() {
     if (count != 0 && !slots_[1]) {
         LogMessage("DeleteTrackList(): Track List is empty, but number of entries is not zero.");
     }
-    for (auto& slot : slots_) slot.reset();
+    for (auto& slot : slots_) {
+        if (slot && onRemove) onRemove(*slot);
+        slot.reset();
+    }
     cursor = 1;
     count = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "model/track.h"
@@ -25,6 +26,10 @@ public:
     Track* GetTrack(int slot) const;
     Track* NextTrack();
     void DeleteTrackList();
+
+    // Runs just before a track leaves the list (replaced, removed or deleted
+    // with the list), so that whoever points at it can let go.
+    std::function<void(const Track&)> onRemove;
 
     std::uint16_t count = 0;
     std::uint16_t cursor = 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/log.h"
 #include "render/palettes.h"
@@ -89,6 +90,17 @@ void MainForm::ToggleTrackDisplay(int slot) {
     }
     if (Track* track = tracks_.GetTrack(slot)) IssueReplacingCommand(*track, fade);
     Refresh();
+}
+
+void MainForm::FocusLoadedTrack(int slot) {
+    const Track* track = tracks_.GetTrack(slot);
+    if (track != nullptr && track->trackType == kTrackAbstract && abstractPanelOpen && !abstractPanelOpen()) {
+        std::function<void(Track&)> follow = std::exchange(onFocusAbstract, nullptr);
+        SetTrackFocus(slot);
+        onFocusAbstract = std::move(follow);
+        return;
+    }
+    SetTrackFocus(slot);
 }
 
 void MainForm::SetTrackFocus(int slot) {

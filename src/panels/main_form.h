@@ -203,6 +203,13 @@ public:
     // for an abstract track, `onFocusOtherKind` for any other track.
     std::function<void(Track& track)> onFocusAbstract;
     std::function<void()> onFocusOtherKind;
+    // Whether the abstract control panel is open; unset, it is taken as open.
+    std::function<bool()> abstractPanelOpen;
+
+    // A track was just loaded into `slot` and takes the focus. An open
+    // abstract control panel follows it; a closed one stays closed, since
+    // only the operator's focusing an abstract slot opens it.
+    void FocusLoadedTrack(int slot);
 
     void Refresh() const {
         if (onRefresh) onRefresh();

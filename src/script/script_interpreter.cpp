@@ -572,7 +572,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::LoadContent(TrackType kind) {
         loaded.outputDevice = device;
     }
 
-    form_.SetTrackFocus(t);
+    form_.FocusLoadedTrack(t);
     const auto i = static_cast<std::size_t>(t - 1);
     formValues_.trackArm[i] = 1;
     formValues_.trackEffects[i] = 1;

@@ -319,6 +319,16 @@ TEST_F(HeadlessPlayer, CommandsRunBeforeTheirDisplayTick) {
     EXPECT_EQ(framesDrawn("--ticks 2 --at 3:30002"), 2u);
 }
 
+TEST_F(HeadlessPlayer, TheDialogCommandsRunWithoutWindowsAndLogTheirLines) {
+    const PlayerRun run = Play("--ticks 2 --print-status --at 1:32815 --at 1:30320 --at 2:57664 --at 2:32815");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Entering OnOptionsPreferences()"), 2);
+    EXPECT_GE(IndexOf(log, "Entering OnOptionsSelectport()"), 0);
+    EXPECT_EQ(run.out.find("Not available yet"), std::string::npos) << run.out;
+    EXPECT_EQ(Config()["PORT_BASE_ADDRESS"], "0");
+}
+
 TEST_F(HeadlessPlayer, MotionCommandsMoveTheCameraBetweenTicks) {
     ASSERT_EQ(Play("--ticks 1").status, 0);
     SetConfig("DISPLAY_LASER", "1");

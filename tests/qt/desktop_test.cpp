@@ -246,9 +246,6 @@ TEST_F(DesktopTest, PointingAtAnEntryShowsItsPromptAndLeavingGoesBackToReady) {
     EXPECT_TRUE(bar->currentMessage().isEmpty());
     EXPECT_EQ(Pane(0), "Ready");
 
-    // A command that is not there yet says so in pane 0, until the next prompt.
-    Trigger(32815);
-    EXPECT_EQ(Pane(0), "Set program preference values. Not available yet.");
     Frame().CommandAction(30001)->showStatusText(&Frame());
     EXPECT_EQ(bar->currentMessage(), "Start playing the tracks.");
     QCoreApplication::sendEvent(&Frame(), &leave);

@@ -1,0 +1,360 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/host.h"
+#include "render/device_setup.h"
+
+namespace vyr {
+
+// A slider of a preference page: its id, the edit that shows its value, the
+// label beside it, its range and the distance between its tick marks.
+struct PrefSlider {
+    int id;
+    int editId;
+    const char* label;
+    int minimum;
+    int maximum;
+    int tickEvery;
+};
+
+// A check box or radio button: its id and its text.
+struct PrefButton {
+    int id;
+    const char* text;
+};
+
+// What every page shares: the values of its sliders (positions; the edits
+// show the same numbers) and a refresh call for its window. A page loads its
+// values from the settings the first time it is shown.
+template <std::size_t N>
+class PrefSliderPage {
+public:
+    static constexpr std::size_t kSliderCount = N;
+    std::array<int, N> positions{};
+
+    // Called whenever the page's controls should show its values again.
+    std::function<void()> onRefresh;
+
+    // The page is shown; the first time, it takes its values from the settings.
+    void OnSetActive() {
+        if (loaded_) return;
+        loaded_ = true;
+        Load();
+    }
+    bool Loaded() const { return loaded_; }
+    virtual void Load() = 0;
+    // The handler every slider notification runs.
+    virtual void OnHScroll() = 0;
+    virtual const std::array<PrefSlider, N>& Sliders() const = 0;
+
+    // A slider moved to `position` (held within its range), then the page's
+    // slider handler runs. False for an id that is no slider of the page.
+    bool MoveSlider(int id, int position) {
+        const std::array<PrefSlider, N>& sliders = Sliders();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (sliders[i].id != id) continue;
+            positions[i] = Clamp(i, position);
+            OnHScroll();
+            return true;
+        }
+        return false;
+    }
+    // The position of the slider with `id`; -1 for no such slider.
+    int Position(int id) const {
+        const std::array<PrefSlider, N>& sliders = Sliders();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (sliders[i].id == id) return positions[i];
+        }
+        return -1;
+    }
+
+protected:
+    PrefSliderPage() = default;
+    virtual ~PrefSliderPage() = default;
+    int Clamp(std::size_t i, int position) const {
+        const PrefSlider& s = Sliders()[i];
+        return position < s.minimum ? s.minimum : position > s.maximum ? s.maximum : position;
+    }
+    void Refresh() const {
+        if (onRefresh) onRefresh();
+    }
+
+private:
+    bool loaded_ = false;
+};
+
+// "Output": laser and vertical scale, global delay, blanking shift and the
+// output switches.
+class CPrefProppageOutput final : public PrefSliderPage<4> {
+public:
+    enum : int {
+        kLaserScale = 1109,
+        kVerticalScale = 1113,
+        kGlobalDelay = 1304,
+        kBlankingShift = 1111,
+        kScreenOn = 1105,
+        kLaserOn = 1106,
+        kFlickerFree = 1107,
+        kScriptLoop = 1314,
+        kBlankClipView = 1315,
+        kInvertBlanking = 1108,
+        kInvertX = 1158,
+        kInvertY = 1159,
+        kScreenInvert = 1162,
+    };
+    static const std::array<PrefSlider, 4> kSliders;
+    static const std::array<PrefButton, 9> kChecks;
+
+    // Blanking when "Laser On" goes off reaches every device in `devices`.
+    CPrefProppageOutput(Settings& settings, DeviceSlots& devices) : settings_(settings), devices_(devices) {}
+
+    void Load() override;
+    void OnHScroll() override;
+    const std::array<PrefSlider, 4>& Sliders() const override { return kSliders; }
+    // A check box was clicked. False for an id that is no check box here.
+    bool OnClick(int id);
+    // Whether the box with `id` shows a tick.
+    bool Checked(int id) const;
+
+private:
+    Settings& settings_;
+    DeviceSlots& devices_;
+    std::array<bool, 9> checks_{};
+};
+
+// "Display Timer": the display period and the output rate.
+class CPrefProppageDisplayTimer final : public PrefSliderPage<2> {
+public:
+    enum : int { kFrameTimer = 1151, kPointsPerSecond = 1153 };
+    static const std::array<PrefSlider, 2> kSliders;
+
+    // The rate goes to every device in `devices`; while `playing` is set,
+    // the display timer is installed again through `host` with the new period.
+    CPrefProppageDisplayTimer(Settings& settings, DeviceSlots& devices, const std::int16_t& playing, Host& host)
+        : settings_(settings), devices_(devices), playing_(playing), host_(host) {}
+
+    void Load() override;
+    void OnHScroll() override;
+    const std::array<PrefSlider, 2>& Sliders() const override { return kSliders; }
+
+private:
+    Settings& settings_;
+    DeviceSlots& devices_;
+    const std::int16_t& playing_;
+    Host& host_;
+};
+
+// "Color": the colour mode, master colour balance and TTL thresholds.
+class CPrefProppageColor final : public PrefSliderPage<6> {
+public:
+    static const std::array<PrefSlider, 6> kSliders;
+    // The colour mode buttons in mode order 0..6.
+    static const std::array<PrefButton, 7> kModes;
+
+    explicit CPrefProppageColor(Settings& settings) : settings_(settings) {}
+
+    void Load() override;
+    void OnHScroll() override;
+    const std::array<PrefSlider, 6>& Sliders() const override { return kSliders; }
+    // A mode button was clicked. False for an id that is no mode button.
+    bool OnClick(int id);
+
+    int colorMode = 0;
+
+private:
+    Settings& settings_;
+};
+
+// "Live Control": fades, increments, drag and the content directory.
+class CPrefProppageLiveControl final : public PrefSliderPage<6> {
+public:
+    enum : int { kDragSpeedSpin = 1188, kDragSpeedEdit = 1311, kContentDirectory = 1214 };
+    static const std::array<PrefSlider, 6> kSliders;
+    static constexpr int kDragSpeedMinimum = 1;
+    static constexpr int kDragSpeedMaximum = 7;
+
+    explicit CPrefProppageLiveControl(Settings& settings) : settings_(settings) {}
+
+    void Load() override;
+    void OnHScroll() override;
+    const std::array<PrefSlider, 6>& Sliders() const override { return kSliders; }
+    // The spin control moved (held within 1..7).
+    void SetDragSpeed(int position);
+    // The directory edit changed: its text becomes the content directory,
+    // cut to what the setting holds. Returns the text kept, which the edit
+    // is to show.
+    const std::string& SetContentDirectory(const std::string& text);
+
+    int dragSpeed = 1;
+    std::string contentDirectory;
+
+private:
+    Settings& settings_;
+};
+
+// "Beam View": two beams' origins, heights and switches.
+class CPrefProppageBeamView final : public PrefSliderPage<6> {
+public:
+    enum : int {
+        kBeamOn1 = 1197,
+        kBeamOn2 = 1205,
+        kInvertX1 = 1198,
+        kInvertX2 = 1206,
+        kNormal = 1210,
+        kPoints = 1211,
+        kYagView = 1212,
+    };
+    static const std::array<PrefSlider, 6> kSliders;
+
+    explicit CPrefProppageBeamView(Settings& settings) : settings_(settings) {}
+
+    void Load() override;
+    void OnHScroll() override;
+    const std::array<PrefSlider, 6>& Sliders() const override { return kSliders; }
+    // A check box or mode button was clicked. False for an id not on the page.
+    bool OnClick(int id);
+
+    bool beamOn1 = false;
+    bool beamOn2 = false;
+    bool invertX1 = false;
+    bool invertX2 = false;
+    int beamMode = 0;
+    bool yagView = false;
+
+private:
+    Settings& settings_;
+};
+
+// "ILDA Recording": how many frames, which palette and which view to record.
+class CPrefProppageIldaRecording final {
+public:
+    enum : int { kFramesToWrite = 1174, kWorld = 1178, kEye = 1179 };
+    static constexpr int kMaxFrames = 1000;
+    // The palette buttons in palette order 0..3.
+    static const std::array<PrefButton, 4> kPalettes;
+
+    explicit CPrefProppageIldaRecording(Settings& settings) : settings_(settings) {}
+
+    void OnSetActive() {
+        if (!loaded_) Load();
+        loaded_ = true;
+    }
+    void Load();
+    // The frames edit changed to `text`. A number up to 1000 is stored; a
+    // larger one, or anything but digits, is refused and the edit shows the
+    // stored value again. An empty edit (the operator is typing) stores
+    // nothing. Returns the text the edit is to show.
+    std::string OnChangeFrames(const std::string& text);
+    // A radio button was clicked. False for an id that is no radio here.
+    bool OnClick(int id);
+
+    std::string framesText;
+    int paletteType = 0;
+    int viewType = 0;
+    std::function<void()> onRefresh;
+
+private:
+    void Refresh() const {
+        if (onRefresh) onRefresh();
+    }
+    Settings& settings_;
+    bool loaded_ = false;
+};
+
+// The serial line as the COM settings page shows it: the port (0..3 for
+// COM1..COM4, -1 for none chosen) and one index per line setting.
+struct ComLineChoice {
+    int port = -1;
+    int baudRate = 2;
+    int dataBits = 3;
+    int parity = 0;
+    int stopBits = 0;
+    int handshake = 2;
+};
+
+// The serial port as the COM settings page reaches it.
+class ComSettingsControl {
+public:
+    virtual ~ComSettingsControl() = default;
+    // The port and the line settings the port holds now (a closed port
+    // gives 9600, 8 bits, no parity, 1 bit, hardware handshaking).
+    virtual ComLineChoice ReadBack() const = 0;
+    // Closes the port if it is open, opens the chosen one when
+    // USE_SERIAL_PORT is 1 and gives it the line settings; each failure is
+    // reported and logged.
+    virtual void Apply(const ComLineChoice& choice) = 0;
+};
+
+// "COM Settings": the remote-control port and its line.
+class CPrefProppageComSettings final {
+public:
+    enum : int { kBaud1 = 1801, kData1 = 1811, kParity1 = 1821, kStop1 = 1831, kHandshake1 = 1841,
+                 kPort1 = 1870, kEnabled = 1874, kApply = 1218 };
+    static const std::array<const char*, 9> kBaudTexts;
+    static const std::array<const char*, 4> kDataTexts;
+    static const std::array<const char*, 5> kParityTexts;
+    static const std::array<const char*, 3> kStopTexts;
+    static const std::array<const char*, 3> kHandshakeTexts;
+    static const std::array<const char*, 4> kPortTexts;
+
+    CPrefProppageComSettings(Settings& settings, ComSettingsControl& port) : settings_(settings), port_(port) {}
+
+    void OnSetActive() {
+        if (!loaded_) Load();
+        loaded_ = true;
+    }
+    void Load();
+    // A radio button or the check box was clicked. False for an id not on the page.
+    bool OnClick(int id);
+    // "Apply" (`OnButtonComApply`).
+    void OnButtonComApply() { port_.Apply(choice); }
+
+    ComLineChoice choice;
+    bool enabled = false;
+    std::function<void()> onRefresh;
+
+private:
+    void Refresh() const {
+        if (onRefresh) onRefresh();
+    }
+    Settings& settings_;
+    ComSettingsControl& port_;
+    bool loaded_ = false;
+};
+
+// "VYR Player Preferences": the seven pages in order. Every control writes
+// into the view's settings at the moment it changes; there is no OK or Cancel.
+class CPreferenceSheet {
+public:
+    static constexpr int kPageCount = 7;
+    static const std::array<const char*, kPageCount> kPageTitles;
+
+    CPreferenceSheet(Settings& settings, DeviceSlots& devices, const std::int16_t& playing, Host& host,
+                     ComSettingsControl& port)
+        : output(settings, devices),
+          displayTimer(settings, devices, playing, host),
+          color(settings),
+          liveControl(settings),
+          beamView(settings),
+          ildaRecording(settings),
+          comSettings(settings, port) {}
+
+    // Page `index` (0..6) is shown; it loads its values the first time.
+    void ShowPage(int index);
+
+    CPrefProppageOutput output;
+    CPrefProppageDisplayTimer displayTimer;
+    CPrefProppageColor color;
+    CPrefProppageLiveControl liveControl;
+    CPrefProppageBeamView beamView;
+    CPrefProppageIldaRecording ildaRecording;
+    CPrefProppageComSettings comSettings;
+};
+
+}  // namespace vyr
