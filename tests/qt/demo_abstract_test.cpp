@@ -6,7 +6,6 @@
 #include <QImage>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,8 +18,7 @@ namespace vyr {
 namespace {
 
 std::string DemoPath() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "demo.abs")
-        .string();
+    return std::string(VYR_ASSETS_DIR) + "/demo.abs";
 }
 
 TEST(DemoPattern, DrawsALargeColourfulFigure) {
