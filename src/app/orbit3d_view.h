@@ -25,7 +25,7 @@
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
 #include "playback/mouse_drag.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
@@ -36,7 +36,7 @@
 #include "remote/midi.h"
 #include "remote/midi_control.h"
 #include "script/script_interpreter.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr {
 

@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "playback/main_loop.h"
 #include "render/play_state.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr {
 

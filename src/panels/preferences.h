@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "platform/host.h"
+#include "remote/serial_settings.h"
 #include "render/device_setup.h"
 
 namespace vyr {
@@ -267,28 +268,17 @@ private:
     bool loaded_ = false;
 };
 
-// The serial line as the COM settings page shows it: the port (0..3 for
-// COM1..COM4, -1 for none chosen) and one index per line setting.
-struct ComLineChoice {
-    int port = -1;
-    int baudRate = 2;
-    int dataBits = 3;
-    int parity = 0;
-    int stopBits = 0;
-    int handshake = 2;
-};
-
 // The serial port as the COM settings page reaches it.
 class ComSettingsControl {
 public:
     virtual ~ComSettingsControl() = default;
     // The port and the line settings the port holds now (a closed port
     // gives 9600, 8 bits, no parity, 1 bit, hardware handshaking).
-    virtual ComLineChoice ReadBack() const = 0;
+    virtual SerialLineIndices ReadBack() const = 0;
     // Closes the port if it is open, opens the chosen one when
     // USE_SERIAL_PORT is 1 and gives it the line settings; each failure is
     // reported and logged.
-    virtual void Apply(const ComLineChoice& choice) = 0;
+    virtual void Apply(const SerialLineIndices& choice) = 0;
 };
 
 // "COM Settings": the remote-control port and its line.
@@ -315,7 +305,7 @@ public:
     // "Apply" (`OnButtonComApply`).
     void OnButtonComApply() { port_.Apply(choice); }
 
-    ComLineChoice choice;
+    SerialLineIndices choice;
     bool enabled = false;
     std::function<void()> onRefresh;
 

@@ -9,7 +9,7 @@
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr {
 

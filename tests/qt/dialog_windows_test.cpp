@@ -35,8 +35,8 @@ namespace {
 
 // A serial port that is never there: it reads back as a closed port does.
 struct NoComPort final : ComSettingsControl {
-    ComLineChoice ReadBack() const override { return {}; }
-    void Apply(const ComLineChoice&) override { ++applies; }
+    SerialLineIndices ReadBack() const override { return {}; }
+    void Apply(const SerialLineIndices&) override { ++applies; }
     int applies = 0;
 };
 

@@ -11,14 +11,14 @@
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "playback/main_loop.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/output_device.h"
 #include "render/play_state.h"
 #include "render/segment_renderer.h"
 #include "script/script_interpreter.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr::test {
 
