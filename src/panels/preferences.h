@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "platform/host.h"
+#include "playback/main_loop.h"
 #include "remote/serial_settings.h"
 #include "render/device_setup.h"
 
@@ -135,10 +136,10 @@ public:
     enum : int { kFrameTimer = 1151, kPointsPerSecond = 1153 };
     static const std::array<PrefSlider, 2> kSliders;
 
-    // The rate goes to every device in `devices`; while `playing` is set,
-    // the display timer is installed again through `host` with the new period.
-    CPrefProppageDisplayTimer(Settings& settings, DeviceSlots& devices, const std::int16_t& playing, Host& host)
-        : settings_(settings), devices_(devices), playing_(playing), host_(host) {}
+    // The rate goes to every device in `devices`; a new period goes to
+    // `timer`, and `host` shows the message when it could not be installed.
+    CPrefProppageDisplayTimer(Settings& settings, DeviceSlots& devices, DisplayTimer& timer, Host& host)
+        : settings_(settings), devices_(devices), timer_(timer), host_(host) {}
 
     void Load() override;
     void OnHScroll() override;
@@ -147,7 +148,7 @@ public:
 private:
     Settings& settings_;
     DeviceSlots& devices_;
-    const std::int16_t& playing_;
+    DisplayTimer& timer_;
     Host& host_;
 };
 
@@ -325,10 +326,10 @@ public:
     static constexpr int kPageCount = 7;
     static const std::array<const char*, kPageCount> kPageTitles;
 
-    CPreferenceSheet(Settings& settings, DeviceSlots& devices, const std::int16_t& playing, Host& host,
+    CPreferenceSheet(Settings& settings, DeviceSlots& devices, DisplayTimer& timer, Host& host,
                      ComSettingsControl& port)
         : output(settings, devices),
-          displayTimer(settings, devices, playing, host),
+          displayTimer(settings, devices, timer, host),
           color(settings),
           liveControl(settings),
           beamView(settings),

@@ -19,6 +19,7 @@
 #include "render/device_riya.h"
 #include "support/fake_host.h"
 #include "support/ilda_bytes.h"
+#include "support/playback_hooks.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -588,9 +589,9 @@ TEST(AbstractPanelTracks, ARemovedOrReplacedTrackDetachesThePanel) {
     FakeHost host;
     Settings settings;
     DeviceSlots devices;
-    const std::int16_t playing = 0;
+    test::PausedDisplayTimer timer;
     NoComPort com;
-    DialogCommands dialogs(host, settings, devices, playing, com, home.Path().string(), nullptr, [] { return 1; });
+    DialogCommands dialogs(host, settings, devices, timer, com, home.Path().string(), nullptr, [] { return 1; });
     const struct {
         const char* what;
         std::function<void(TrackList&)> remove;
