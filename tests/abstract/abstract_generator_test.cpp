@@ -288,6 +288,7 @@ struct ReferenceCase {
 };
 
 std::vector<ReferenceCase> LoadReference() {
+    // Not beside __FILE__: the compiler cache gives it relative to the build folder.
     const auto path = std::filesystem::path(VYR_TESTS_DIR) / "abstract" / "abstract_reference.txt";
     std::ifstream in(path);
     std::vector<ReferenceCase> cases;

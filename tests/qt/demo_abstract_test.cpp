@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,7 +19,7 @@ namespace vyr {
 namespace {
 
 std::string DemoPath() {
-    return std::string(VYR_ASSETS_DIR) + "/demo.abs";
+    return (std::filesystem::path(VYR_ASSETS_DIR) / "demo.abs").string();
 }
 
 TEST(DemoPattern, DrawsALargeColourfulFigure) {
