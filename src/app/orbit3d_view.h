@@ -198,6 +198,7 @@ private:
     std::unique_ptr<DialogCommands> dialogs_;
 
     bool saveSettingsAtShutdown_ = true;
+    bool shuttingDown_ = false;
 };
 
 }  // namespace vyr
