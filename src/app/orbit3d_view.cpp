@@ -22,13 +22,13 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
-                           SyncFileFunction syncFile, std::string programDirectory, CommandLineOptions& commandLine,
+                           FileDurability durability, std::string programDirectory, CommandLineOptions& commandLine,
                            SerialPort& serialPort,
                            LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
       midiService_(midiService),
-      syncFile_(syncFile),
+      durability_(durability),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
       serialPort_(serialPort),
@@ -78,7 +78,7 @@ void COrbit3DView::OnInitialUpdate() {
                                            static_cast<TickClient&>(*this));
     comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, *loop_, *comSettings_, programDirectory_,
-                                                dialogWindows_, random_);
+                                                dialogWindows_, random_, durability_);
     live_ = std::make_unique<LiveControlCommands>(
         host_, settings_, script_, state_, *loop_, liveWindows_, [this](std::string_view text) { StopScript(text); },
         [this] { dialogs_->ResetAbstractControl(); });
@@ -224,7 +224,7 @@ void COrbit3DView::WriteSettingsAtShutdown() {
     }
     placement_.StoreRectangle();
     serialLink_->StoreSettings();
-    WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, syncFile_);
+    WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, durability_);
 }
 
 COrbit3DView::~COrbit3DView() {

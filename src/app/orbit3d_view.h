@@ -55,7 +55,7 @@ public:
     // the remote-control port (closed); the view opens it at start-up when the
     // configuration enables it and closes it at shutdown. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
-    COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
+    COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, FileDurability durability,
                  std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
                  LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
@@ -155,7 +155,7 @@ private:
     Host& host_;
     SharedLibraryLoader& libraries_;
     MidiService& midiService_;
-    SyncFileFunction syncFile_;
+    FileDurability durability_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;

@@ -50,7 +50,7 @@ protected:
     }
 
     void Start() {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string(), nullptr, &port_);
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string(), nullptr, &port_);
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
     }

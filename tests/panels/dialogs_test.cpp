@@ -97,7 +97,7 @@ protected:
     }
 
     void Start(bool withWindows = true) {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string());
         if (withWindows) app_->SetDialogWindows(&windows_);
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
