@@ -38,7 +38,7 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       tracks_([this](const Track& track) {
           if (!shuttingDown_ && dialogs_) dialogs_->OnTrackRemoved(track);
       }),
-      mainForm_(tracks_, settings_, form_),
+      mainForm_(tracks_, settings_, form_, this),
       placement_(host_, settings_) {
     // Remote commands land on the live control panel, which exists from the
     // first update on; the port opens only then.
@@ -90,7 +90,6 @@ void COrbit3DView::OnInitialUpdate() {
     motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command,
                                                [this] { renderer_->DisplayAllTracks(); });
     drag_ = std::make_unique<MouseDrag>(tracks_, settings_, form_.trackEffects, state_, *manipulator_);
-    mainForm_.abstractPanelOpen = [this] { return dialogs_->abstractControl() != nullptr; };
 
     CreateMidi();
 
@@ -127,8 +126,7 @@ void COrbit3DView::OnInitialUpdate() {
     mainForm_.SetTrackFocus(form_.focus + 1);
     // From here on the abstract control panel follows the focus; the form's
     // first showing above does not open it.
-    mainForm_.onFocusAbstract = [this](Track& track) { dialogs_->OnFocusAbstract(static_cast<Abstract&>(track)); };
-    mainForm_.onFocusOtherKind = [this] { dialogs_->ResetAbstractControl(); };
+    focusFollowed_ = true;
     loop_->SetCleanDisplayTimer();
 }
 

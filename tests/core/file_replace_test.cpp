@@ -100,8 +100,8 @@ TEST_F(ReplaceFileTest, TheAbstractSaveSyncsTheFileAndItsFolder) {
               0);
     EXPECT_EQ(g_synced, std::vector<std::string>{"file"});
     const std::vector<std::string> log = home_.LogLines();
-    EXPECT_NE(std::find(log.begin(), log.end(), "CAbstractControl::OnButtonAbsSave(): Can't write next entry to file " + path),
-              log.end());
+    const std::string failure = "CAbstractControl::OnButtonAbsSave(): Can't write next entry to file " + path;
+    EXPECT_NE(std::find(log.begin(), log.end(), failure), log.end());
 }
 
 }  // namespace
