@@ -84,7 +84,7 @@ void HeadlessTicks(benchmark::State& state, bool preview, bool record = false) {
     HeadlessHost host(610, 435, false);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     NullMidiService midi;
-    Application application(host, *libraries, midi, nullptr, home.Dir());
+    Application application(host, *libraries, midi, FileDurability{}, home.Dir());
     if (!application.Start({show})) {
         state.SkipWithError("start-up failed");
         return;
@@ -135,7 +135,7 @@ void BM_Startup(benchmark::State& state) {
     for (auto _ : state) {
         HeadlessHost host(610, 435, false);
         NullMidiService midi;
-        Application application(host, *libraries, midi, nullptr, home.Dir());
+        Application application(host, *libraries, midi, FileDurability{}, home.Dir());
         if (!application.Start({show})) {
             state.SkipWithError("start-up failed");
             return;

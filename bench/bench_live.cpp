@@ -108,7 +108,7 @@ void BM_PressButton(benchmark::State& state) {
     test::FakeHost host;
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     NullMidiService midi;
-    Application application(host, *libraries, midi, nullptr, home);
+    Application application(host, *libraries, midi, FileDurability{}, home);
     if (!application.Start({})) {
         state.SkipWithError("start-up failed");
         return;

@@ -151,7 +151,7 @@ void BM_SerialCueLatency(benchmark::State& state) {
     {
         const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
         NullMidiService midi;
-        Application application(host, *libraries, midi, nullptr, home, nullptr, &port);
+        Application application(host, *libraries, midi, FileDurability{}, home, nullptr, &port);
         if (!application.Start({}) || !port.IsOpen()) {
             state.SkipWithError("start-up did not open the line");
         } else {

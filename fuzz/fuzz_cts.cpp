@@ -105,7 +105,7 @@ struct Player {
         settings.CONTENT_DIRECTORY_NAME = home + "/";
         settings.DISPLAY_LASER = 1;
         if (!WriteConfiguration(home + "/" + kConfigurationFileName, settings)) std::abort();
-        view = std::make_unique<COrbit3DView>(host, libraries, midi, nullptr, home, commandLine, serialPort);
+        view = std::make_unique<COrbit3DView>(host, libraries, midi, FileDurability{}, home, commandLine, serialPort);
         view->OnInitialUpdate();
         // Loops that never yield hand the tick back soon.
         view->interpreter().maxCommandsPerCall = 200;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file_replace.h"
 #include "model/point.h"
 #include "model/track.h"
 
@@ -65,10 +66,11 @@ public:
     // the definition-file layout, with CR LF line ends. `programDirectory` is
     // the working directory meanwhile, and the working directory is put back
     // on every path out; when that fails `valid` becomes 0. The file is
-    // written beside the target first and only a complete one replaces it.
-    // Returns 1 when the file was written, 0 otherwise (logged).
+    // written beside the target first and only a complete one replaces it,
+    // synced as `durability` says. Returns 1 when the file was written, 0
+    // otherwise (logged).
     std::int16_t WriteDefinitionFile(const std::string& path, const std::string& programDirectory,
-                                     bool usePaletteChecked);
+                                     bool usePaletteChecked, const FileDurability& durability = {});
 
     // One point of the figure: `previousOut` gets the point the segment starts
     // from, `currentOut` the point it goes to (x, y, z and status only), the

@@ -266,7 +266,7 @@ void CAbstractControl::OnButtonAbsSave() {
         LogMessage("OnButtonAbsSave(): GetSaveFileName() failed.");
         return;
     }
-    if (abstractTrack_->WriteDefinitionFile(*path, programDirectory_, usePaletteChecked) == 1) {
+    if (abstractTrack_->WriteDefinitionFile(*path, programDirectory_, usePaletteChecked, durability_) == 1) {
         host_.SetDocumentTitle(*path);
     }
 }

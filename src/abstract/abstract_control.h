@@ -100,10 +100,14 @@ RandomSource DefaultRandomSource();
 class CAbstractControl {
 public:
     // `host` gives the save dialog and the document title; `programDirectory`
-    // is the working directory while a definition file is written; `random`
-    // draws the new channel rates.
-    CAbstractControl(Host& host, std::string programDirectory, RandomSource random)
-        : host_(host), programDirectory_(std::move(programDirectory)), random_(std::move(random)) {
+    // is the working directory while a definition file is written, which is
+    // synced as `durability` says; `random` draws the new channel rates.
+    CAbstractControl(Host& host, std::string programDirectory, RandomSource random,
+                     FileDurability durability = {})
+        : host_(host),
+          programDirectory_(std::move(programDirectory)),
+          random_(std::move(random)),
+          durability_(durability) {
         Reset();
     }
 
@@ -163,6 +167,7 @@ private:
     Host& host_;
     const std::string programDirectory_;
     RandomSource random_;
+    FileDurability durability_;
     Abstract* abstractTrack_ = nullptr;
 };
 

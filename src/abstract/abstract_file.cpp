@@ -323,7 +323,7 @@ bool WriteBlock(std::FILE* file, const std::array<T, N>& block, const char* name
 }  // namespace
 
 std::int16_t Abstract::WriteDefinitionFile(const std::string& path, const std::string& programDirectory,
-                                           bool usePaletteChecked) {
+                                           bool usePaletteChecked, const FileDurability& durability) {
     LogMessage("Saving abstract file: " + path);
     FillBlocks(usePaletteChecked);
 
@@ -340,24 +340,24 @@ std::int16_t Abstract::WriteDefinitionFile(const std::string& path, const std::s
 
     // The pattern goes to a file beside the target, which replaces the
     // target only once it is complete: a failed save leaves the old file.
-    const std::string tempPath = path + ".tmp";
+    const auto write = [&](std::FILE* file) {
+        return WriteBlock(file, intBlock, "INT", path) && WriteBlock(file, realBlock, "REAL", path) &&
+               WriteBlock(file, intBlock2, "INT2", path);
+    };
     bool ok = false;
-    if (std::FILE* file = std::fopen(tempPath.c_str(), "wb"); file == nullptr) {
-        LogMessage("CAbstractControl::OnButtonAbsSave(): Unable to open file " + path);
-    } else {
-        // Unbuffered, so that a failing write shows at the value it hit.
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        ok = WriteBlock(file, intBlock, "INT", path) && WriteBlock(file, realBlock, "REAL", path) &&
-             WriteBlock(file, intBlock2, "INT2", path);
-        if (std::fclose(file) != 0 && ok) {
-            LogMessage("CAbstractControl::OnButtonAbsSave(): Can't write next entry to file " + path);
-            ok = false;
-        }
-        if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    switch (ReplaceFile(path, path + ".tmp", write, durability, /*unbuffered=*/true)) {
+        case ReplaceResult::kReplaced:
+            ok = true;
+            break;
+        case ReplaceResult::kOpenFailed:
+        case ReplaceResult::kRenameFailed:
             LogMessage("CAbstractControl::OnButtonAbsSave(): Unable to open file " + path);
-            ok = false;
-        }
-        if (!ok) std::remove(tempPath.c_str());
+            break;
+        case ReplaceResult::kFlushFailed:
+            LogMessage("CAbstractControl::OnButtonAbsSave(): Can't write next entry to file " + path);
+            break;
+        case ReplaceResult::kWriteFailed:
+            break;  // reported where it happened
     }
 
     if (!wd.Return()) {

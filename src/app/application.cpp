@@ -22,7 +22,7 @@ bool Application::Start(const std::vector<std::string>& words) {
         if (!error) commandLine_.fileName = absolute.string();
     }
 
-    view_ = std::make_unique<COrbit3DView>(host_, libraries_, midi_, syncFile_, programDirectory_, commandLine_,
+    view_ = std::make_unique<COrbit3DView>(host_, libraries_, midi_, durability_, programDirectory_, commandLine_,
                                            serialPort_, liveWindows_);
     view_->SetDialogWindows(dialogWindows_);
     view_->OnInitialUpdate();

@@ -23,13 +23,13 @@ public:
     // `liveWindows` puts up the live control panel's window; null without
     // windows. `serialPort`, the remote-control port, must outlive the
     // application; without one the player runs as with no serial port present.
-    Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, SyncFileFunction syncFile,
+    Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, FileDurability durability,
                 std::string programDirectory, LiveControlWindowFactory* liveWindows = nullptr,
                 SerialPort* serialPort = nullptr)
         : host_(host),
           libraries_(libraries),
           midi_(midi),
-          syncFile_(syncFile),
+          durability_(durability),
           programDirectory_(std::move(programDirectory)),
           liveWindows_(liveWindows),
           serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_) {}
@@ -54,7 +54,7 @@ private:
     Host& host_;
     SharedLibraryLoader& libraries_;
     MidiService& midi_;
-    SyncFileFunction syncFile_;
+    FileDurability durability_;
     const std::string programDirectory_;
     LiveControlWindowFactory* liveWindows_;
     NullSerialPort noSerialPort_;

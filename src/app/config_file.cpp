@@ -578,45 +578,40 @@ bool ReadConfiguration(const std::string& path, Settings& settings) {
     return restored;
 }
 
-bool WriteConfiguration(const std::string& path, const Settings& settings, SyncFileFunction syncFile) {
-    const std::string tempPath = ConfigurationTempPath(path);
-    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
-
+bool WriteConfiguration(const std::string& path, const Settings& settings, const FileDurability& durability) {
     const RawValues raw = RawFromSettings(settings);
     LogMessage(Echo("Writing the following values to VYR_Player.ini:", raw, false));
 
     const bool placeholder = raw[kDirectoryIndex].text.empty();
     if (placeholder) LogMessage("Content directory name is empty, storing placeholder...");
 
-    if (file == nullptr) {
-        LogMessage("~COrbit3DView(): Unable to open VYR_Player.ini for write.");
-        return false;
-    }
-
-    bool ok = std::fputs(kConfigurationHeader, file) >= 0;
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        const KeyInfo& k = kKeys[i];
-        std::string line = k.key;
-        line += '=';
-        switch (k.scan) {
-            case Scan::kInt: line += Decimal(raw[i].number); break;
-            case Scan::kFloat: line += Fixed6(raw[i].real); break;
-            case Scan::kString: line += placeholder ? std::string(kEmptyDirectoryPlaceholder) : raw[i].text; break;
+    const auto write = [&](std::FILE* file) {
+        bool ok = std::fputs(kConfigurationHeader, file) >= 0;
+        for (std::size_t i = 0; i < kKeys.size(); ++i) {
+            const KeyInfo& k = kKeys[i];
+            std::string line = k.key;
+            line += '=';
+            switch (k.scan) {
+                case Scan::kInt: line += Decimal(raw[i].number); break;
+                case Scan::kFloat: line += Fixed6(raw[i].real); break;
+                case Scan::kString: line += placeholder ? std::string(kEmptyDirectoryPlaceholder) : raw[i].text; break;
+            }
+            line += "\r\n";
+            // Every line is attempted, even after one has failed.
+            if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) ok = false;
         }
-        line += "\r\n";
-        // Every line is attempted, even after one has failed.
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) ok = false;
+        return ok;
+    };
+    switch (ReplaceFile(path, ConfigurationTempPath(path), write, durability)) {
+        case ReplaceResult::kReplaced:
+            return true;
+        case ReplaceResult::kOpenFailed:
+            LogMessage("~COrbit3DView(): Unable to open VYR_Player.ini for write.");
+            return false;
+        default:
+            LogMessage("~COrbit3DView(): Unable to write VYR_Player.ini.");
+            return false;
     }
-    if (std::fflush(file) != 0) ok = false;
-    if (ok && syncFile != nullptr && !syncFile(file)) ok = false;
-    if (std::fclose(file) != 0) ok = false;
-    // Only a complete file replaces the old one; rename does that in one step.
-    if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::remove(tempPath.c_str());
-        LogMessage("~COrbit3DView(): Unable to write VYR_Player.ini.");
-    }
-    return ok;
 }
 
 }  // namespace vyr

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file_replace.h"
 #include "core/settings.h"
 
 namespace vyr {
@@ -22,18 +23,13 @@ inline constexpr int kConfigurationKeyCount = 57;
 // whole file was read and applied.
 bool ReadConfiguration(const std::string& path, Settings& settings);
 
-// Makes what has been written to an open file durable (fsync on POSIX). The
-// engine itself has no portable way to do that, so the platform hands it in.
-using SyncFileFunction = bool (*)(std::FILE* file);
-
 // Writes `settings` to the file at `path`, echoing the values to the log.
-// The new contents go to a temporary file beside the old one, which replaces
-// the old file only once it has been written, flushed and (with `syncFile`)
-// synced completely; on any failure the old file stays as it was and the
-// temporary file is removed. An empty CONTENT_DIRECTORY_NAME is stored as the
+// The new contents replace the old file whole or not at all (ReplaceFile,
+// synced as `durability` says); on any failure the old file stays as it was
+// and the temporary file is removed. An empty CONTENT_DIRECTORY_NAME is stored as the
 // placeholder "___" (the setting itself is left empty). Returns true when the
 // file was replaced.
-bool WriteConfiguration(const std::string& path, const Settings& settings, SyncFileFunction syncFile = nullptr);
+bool WriteConfiguration(const std::string& path, const Settings& settings, const FileDurability& durability = {});
 
 // The name of the temporary file WriteConfiguration writes before replacing `path`.
 std::string ConfigurationTempPath(const std::string& path);

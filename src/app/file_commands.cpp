@@ -117,7 +117,7 @@ void FileCommands::OnOpenCtsFile(const std::string& path) {
     host_.SetDocumentTitle(path);
     script_.headerPending = true;
     script_.playing = true;
-    if (onScriptOpened) onScriptOpened();
+    if (onScriptOpened_) onScriptOpened_();
 }
 
 void FileCommands::AddLoadedTrack(std::unique_ptr<Track> track, TrackType kind) {

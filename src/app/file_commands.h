@@ -27,9 +27,11 @@ class FileCommands {
 public:
     // `programDirectory` is where abstract definition files are read from
     // when their names are relative. `live` opens live control files.
+    // `onScriptOpened` runs after a show script was opened, so that an open
+    // abstract control panel lets go of its values.
     FileCommands(Host& host, TrackList& tracks, PlayState& state, MainForm& form, ScriptState& script,
                  const FontList& fonts, const CommandLineOptions& commandLine, std::string programDirectory,
-                 LiveControlCommands& live)
+                 LiveControlCommands& live, std::function<void()> onScriptOpened)
         : host_(host),
           tracks_(tracks),
           state_(state),
@@ -38,7 +40,8 @@ public:
           fonts_(fonts),
           commandLine_(commandLine),
           programDirectory_(std::move(programDirectory)),
-          live_(live) {}
+          live_(live),
+          onScriptOpened_(std::move(onScriptOpened)) {}
 
     // Menu and toolbar commands 11..15: ask for a file and open it. Returns
     // false for a command that is not an open command.
@@ -53,10 +56,6 @@ public:
 
     void SetStatusText(const std::string& text) { host_.SetStatusPane(1, text); }
 
-    // Runs after a show script was opened, so that an open abstract control
-    // panel lets go of its values.
-    std::function<void()> onScriptOpened;
-
 private:
     // The tail of the ILDA, abstract and text commands.
     void AddLoadedTrack(std::unique_ptr<Track> track, TrackType kind);
@@ -70,6 +69,7 @@ private:
     const CommandLineOptions& commandLine_;
     const std::string programDirectory_;
     LiveControlCommands& live_;
+    std::function<void()> onScriptOpened_;
 };
 
 }  // namespace vyr

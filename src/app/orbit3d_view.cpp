@@ -22,18 +22,23 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
-                           SyncFileFunction syncFile, std::string programDirectory, CommandLineOptions& commandLine,
+                           FileDurability durability, std::string programDirectory, CommandLineOptions& commandLine,
                            SerialPort& serialPort,
                            LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
       midiService_(midiService),
-      syncFile_(syncFile),
+      durability_(durability),
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
       serialPort_(serialPort),
       liveWindows_(liveWindows),
-      mainForm_(tracks_, settings_, form_),
+      // A track leaving the list lets go of the abstract panel that shows it,
+      // until shutdown begins.
+      tracks_([this](const Track& track) {
+          if (!shuttingDown_ && dialogs_) dialogs_->OnTrackRemoved(track);
+      }),
+      mainForm_(tracks_, settings_, form_, this),
       placement_(host_, settings_) {
     // Remote commands land on the live control panel, which exists from the
     // first update on; the port opens only then.
@@ -57,34 +62,34 @@ void COrbit3DView::OnInitialUpdate() {
     OutputDevice& preview = devices_.screen ? static_cast<OutputDevice&>(*devices_.screen) : spareScreen_;
     manipulator_ = std::make_unique<TrackManipulator>(tracks_, state_.currentTrackNumber, state_.camera,
                                                       state_.settings, form_.rotateAboutZero);
-    recorder_ = std::make_unique<IldaRecorder>(recording_, settings_, host_);
     // The last frame of a recording closes the track list, which finishes the file.
-    recorder_->onFrameLimit = [this] { OnFileCloseTrackList(); };
+    recorder_ = std::make_unique<IldaRecorder>(recording_, settings_, host_, [this] { OnFileCloseTrackList(); });
     segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas, recorder_.get());
+    // The drag's inertia and its end of tick around the tracks, the form's
+    // coordinates after each; the drag is made below, before the first tick.
+    FrameRendererHooks tickParts;
+    tickParts.beforeTracks = [this] { drag_->DragInertiaStep(); };
+    tickParts.afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
+    tickParts.afterTracks = [this] { drag_->EndOfDisplayTick(); };
     renderer_ = std::make_unique<FrameRenderer>(tracks_, settings_, state_, *manipulator_, *segments_,
-                                                devices_.slots, preview, fonts_, canvas, recorder_.get());
+                                                devices_.slots, preview, fonts_, canvas, recorder_.get(),
+                                                std::move(tickParts));
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_,
                                            static_cast<TickClient&>(*this));
-    live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveWindows_,
-                                                  [this](std::string_view text) { StopScript(text); });
+    comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
+    dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, *loop_, *comSettings_, programDirectory_,
+                                                dialogWindows_, random_, durability_);
+    live_ = std::make_unique<LiveControlCommands>(
+        host_, settings_, script_, state_, *loop_, liveWindows_, [this](std::string_view text) { StopScript(text); },
+        [this] { dialogs_->ResetAbstractControl(); });
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
-                                            programDirectory_, *live_);
+                                            programDirectory_, *live_, [this] { dialogs_->ResetAbstractControl(); });
     interpreter_ = std::make_unique<ScriptInterpreter>(
         host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
         [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
-    motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command);
-    motion_->displayAllTracks = [this] { renderer_->DisplayAllTracks(); };
+    motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command,
+                                               [this] { renderer_->DisplayAllTracks(); });
     drag_ = std::make_unique<MouseDrag>(tracks_, settings_, form_.trackEffects, state_, *manipulator_);
-    renderer_->beforeTracks = [this] { drag_->DragInertiaStep(); };
-    renderer_->afterTracks = [this] { drag_->EndOfDisplayTick(); };
-    renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
-    comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
-    dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, *loop_, *comSettings_, programDirectory_,
-                                                dialogWindows_, random_);
-    tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
-    files_->onScriptOpened = [this] { dialogs_->ResetAbstractControl(); };
-    live_->refreshAbstractPanel = [this] { dialogs_->ResetAbstractControl(); };
-    mainForm_.abstractPanelOpen = [this] { return dialogs_->abstractControl() != nullptr; };
 
     CreateMidi();
 
@@ -121,8 +126,7 @@ void COrbit3DView::OnInitialUpdate() {
     mainForm_.SetTrackFocus(form_.focus + 1);
     // From here on the abstract control panel follows the focus; the form's
     // first showing above does not open it.
-    mainForm_.onFocusAbstract = [this](Track& track) { dialogs_->OnFocusAbstract(static_cast<Abstract&>(track)); };
-    mainForm_.onFocusOtherKind = [this] { dialogs_->ResetAbstractControl(); };
+    focusFollowed_ = true;
     loop_->SetCleanDisplayTimer();
 }
 
@@ -218,13 +222,13 @@ void COrbit3DView::WriteSettingsAtShutdown() {
     }
     placement_.StoreRectangle();
     serialLink_->StoreSettings();
-    WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, syncFile_);
+    WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, durability_);
 }
 
 COrbit3DView::~COrbit3DView() {
     // The dialogs' windows go first: nothing they hold may outlive the view.
     if (dialogs_) dialogs_->CloseAll();
-    tracks_.onRemove = nullptr;
+    shuttingDown_ = true;
     if (loop_) loop_->KillAllTimers();
     // A recording still running when the window closes is completed, not cut off.
     if (recorder_) recorder_->Finish();

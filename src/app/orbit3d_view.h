@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "abstract/abstract.h"
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/serial_com_settings.h"
@@ -45,7 +46,7 @@ namespace vyr {
 // the form's values and the script state, and builds the components that work
 // on them; the front end creates it, runs its first update, feeds it commands,
 // timer ticks and repaints, and destroys it when the main window closes.
-class COrbit3DView final : private TickClient {
+class COrbit3DView final : private TickClient, private FocusFollower {
 public:
     // `libraries` loads the DAC library, `midiService` offers the MIDI input
     // devices, `syncFile` makes the configuration
@@ -55,7 +56,7 @@ public:
     // the remote-control port (closed); the view opens it at start-up when the
     // configuration enables it and closes it at shutdown. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
-    COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
+    COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, FileDurability durability,
                  std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
                  LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
@@ -99,13 +100,7 @@ public:
 
     // A notification of the remote-control port (events and line errors).
     void OnSerialMessage(std::uint32_t notification) { serialRemote_->OnSerialMessage(notification); }
-    // The COM settings page's Apply, with the page's choices.
-    void OnButtonComApply(const SerialLineIndices& page) { serialLink_->Apply(page); }
-    // The COM settings page's "COM Control Enabled" check box.
-    void SetComControlEnabled(bool enabled) { settings_.USE_SERIAL_PORT = enabled ? 1 : 0; }
-    // The port's settings as the COM settings page shows them when it opens.
-    SerialLineIndices ComSettings() const { return serialLink_->Current(); }
-    const std::string& ComPortName() const { return comPortName_; }
+    // The remote-control line as assembled so far (bytes taken, the line under way).
     const SerialLineBuffer& SerialLine() const { return serialLine_; }
 
     // The application start gave up: shutdown releases the devices but
@@ -152,10 +147,20 @@ private:
     void PreviewRecomputed() override { placement_.OnPreviewRecomputed(); }
     void PointsPerSecondTick() override { drag_->DragRateReset(); }
 
+    // The abstract control panel follows the form's focus once the first
+    // update is done; the form's first showing does not open it.
+    bool AbstractPanelOpen() const override { return !dialogs_ || dialogs_->abstractControl() != nullptr; }
+    void OnFocusAbstract(Track& track) override {
+        if (focusFollowed_) dialogs_->OnFocusAbstract(static_cast<Abstract&>(track));
+    }
+    void OnFocusOtherKind() override {
+        if (focusFollowed_) dialogs_->ResetAbstractControl();
+    }
+
     Host& host_;
     SharedLibraryLoader& libraries_;
     MidiService& midiService_;
-    SyncFileFunction syncFile_;
+    FileDurability durability_;
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
@@ -198,6 +203,8 @@ private:
     std::unique_ptr<DialogCommands> dialogs_;
 
     bool saveSettingsAtShutdown_ = true;
+    bool shuttingDown_ = false;
+    bool focusFollowed_ = false;
 };
 
 }  // namespace vyr

@@ -133,8 +133,8 @@ void IldaRecorder::EndFrame() {
     ++state_.frameCounter;
     host_.SetStatusPane(0, ProgressText());
     if (state_.frameCounter >= state_.framesToWrite) {
-        if (onFrameLimit) {
-            onFrameLimit();
+        if (onFrameLimit_) {
+            onFrameLimit_();
         } else {
             Finish();
         }

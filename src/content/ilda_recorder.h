@@ -42,9 +42,11 @@ struct RecorderState {
 // written behind a good header.
 class IldaRecorder {
 public:
-    // `host` asks for the file and shows the recording's progress and failures.
-    IldaRecorder(RecorderState& state, const Settings& settings, Host& host)
-        : state_(state), settings_(settings), host_(host) {}
+    // `host` asks for the file and shows the recording's progress and
+    // failures. `onFrameLimit` runs when the last frame of the limit has been
+    // written; the view closes the track list, which finishes the recording.
+    IldaRecorder(RecorderState& state, const Settings& settings, Host& host, std::function<void()> onFrameLimit = {})
+        : state_(state), settings_(settings), host_(host), onFrameLimit_(std::move(onFrameLimit)) {}
 
     static constexpr std::uint16_t kMaxFrames = 1000;           // the size of the position table
     static constexpr std::uint16_t kMaxFramePoints = 65535;     // what a header's count can say
@@ -98,10 +100,6 @@ public:
     // section, the file closed.
     void Finish();
 
-    // Run when the last frame of the limit has been written; the view closes
-    // the track list, which finishes the recording.
-    std::function<void()> onFrameLimit;
-
     // The status text of a running recording.
     std::string ProgressText() const;
     // The file's name without its folder.
@@ -132,6 +130,7 @@ private:
     RecorderState& state_;
     const Settings& settings_;
     Host& host_;
+    std::function<void()> onFrameLimit_;
 };
 
 }  // namespace vyr

@@ -31,7 +31,7 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     const std::unique_ptr<MidiService> midi = MakeMidiService();
     CSerialWnd serialPort(host);
-    Application application(host, *libraries, *midi, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort);
+    Application application(host, *libraries, *midi, SystemFileDurability(), ProgramDirectory(), nullptr, &serialPort);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();

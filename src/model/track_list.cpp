@@ -11,7 +11,7 @@ std::int16_t TrackList::AddTrack(std::unique_ptr<Track>& track) {
     }
     const int slot = count + 1;
     if (slots_[slot] && track) track->CopyBlockFrom(*slots_[slot]);
-    if (slots_[slot] && onRemove) onRemove(*slots_[slot]);
+    if (slots_[slot] && onRemove_) onRemove_(*slots_[slot]);
     slots_[slot] = std::move(track);
     ++count;
     cursor = static_cast<std::uint16_t>(slot);
@@ -29,7 +29,7 @@ std::int16_t TrackList::SetTrack(int slot, std::unique_ptr<Track> track) {
         return 1;
     }
     if (track) track->CopyBlockFrom(*slots_[slot]);
-    if (onRemove) onRemove(*slots_[slot]);
+    if (onRemove_) onRemove_(*slots_[slot]);
     slots_[slot] = std::move(track);
     return 1;
 }
@@ -57,7 +57,7 @@ void TrackList::DeleteTrackList() {
         LogMessage("DeleteTrackList(): Track List is empty, but number of entries is not zero.");
     }
     for (auto& slot : slots_) {
-        if (slot && onRemove) onRemove(*slot);
+        if (slot && onRemove_) onRemove_(*slot);
         slot.reset();
     }
     cursor = 1;

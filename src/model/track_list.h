@@ -15,6 +15,9 @@ public:
     static constexpr int kSlots = 4;
 
     TrackList() = default;
+    // `onRemove` runs just before a track leaves the list (replaced, removed
+    // or deleted with the list), so that whoever points at it can let go.
+    explicit TrackList(std::function<void(const Track&)> onRemove) : onRemove_(std::move(onRemove)) {}
     TrackList(const TrackList&) = delete;
     TrackList& operator=(const TrackList&) = delete;
 
@@ -27,15 +30,12 @@ public:
     Track* NextTrack();
     void DeleteTrackList();
 
-    // Runs just before a track leaves the list (replaced, removed or deleted
-    // with the list), so that whoever points at it can let go.
-    std::function<void(const Track&)> onRemove;
-
     std::uint16_t count = 0;
     std::uint16_t cursor = 1;
     std::int16_t notFull = 1;
 
 private:
+    std::function<void(const Track&)> onRemove_;
     std::array<std::unique_ptr<Track>, kSlots + 1> slots_{};  // index 0 never holds a track
 };
 

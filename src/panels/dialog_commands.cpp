@@ -52,7 +52,8 @@ void DialogCommands::OnAppAbout() {
 void DialogCommands::OnFocusAbstract(Abstract& track) {
     if (abstractControl_ == nullptr) {
         LogMessage("SetTrackFocus(): Creating abstract dialog");
-        abstractControl_ = std::make_unique<CAbstractControl>(host_, programDirectory_, random_);
+        abstractControl_ = std::make_unique<CAbstractControl>(host_, programDirectory_, random_,
+                                                               durability_);
         if (windows_ != nullptr) {
             abstractWindow_ = windows_->CreateAbstractControlWindow(*abstractControl_, [this] { CloseAbstractControl(); });
         }

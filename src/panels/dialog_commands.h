@@ -21,12 +21,13 @@ namespace vyr {
 class DialogCommands {
 public:
     // The dialogs change `settings` and the devices in `devices`; `timer` is
-    // the display timer the Display Timer page changes; `com` is the serial port as the COM
-    // settings page reaches it; `windows` makes the windows (null: none);
-    // `random` draws the abstract panel's channel rates.
+    // the display timer the Display Timer page changes; `com` is the serial
+    // port as the COM settings page reaches it; `windows` makes the windows
+    // (null: none); `random` draws the abstract panel's channel rates;
+    // `durability` syncs the definition files the abstract panel saves.
     DialogCommands(Host& host, Settings& settings, DeviceSlots& devices, DisplayTimer& timer,
                    ComSettingsControl& com, std::string programDirectory, DialogWindowFactory* windows,
-                   RandomSource random)
+                   RandomSource random, FileDurability durability = {})
         : host_(host),
           settings_(settings),
           devices_(devices),
@@ -34,7 +35,8 @@ public:
           com_(com),
           programDirectory_(std::move(programDirectory)),
           windows_(windows),
-          random_(std::move(random)) {}
+          random_(std::move(random)),
+          durability_(durability) {}
     ~DialogCommands() { CloseAll(); }
     DialogCommands(const DialogCommands&) = delete;
     DialogCommands& operator=(const DialogCommands&) = delete;
@@ -78,6 +80,7 @@ private:
     const std::string programDirectory_;
     DialogWindowFactory* windows_;
     RandomSource random_;
+    FileDurability durability_;
 
     std::vector<OpenSheet> sheets_;
     std::unique_ptr<CAbstractControl> abstractControl_;

@@ -6,14 +6,15 @@ namespace vyr {
 
 LiveControlCommands::LiveControlCommands(Host& host, Settings& settings, ScriptState& script, PlayState& play,
                                          PlaybackLoop& loop, LiveControlWindowFactory* windows,
-                                         StopScriptFunction stopScript)
+                                         StopScriptFunction stopScript, std::function<void()> refreshAbstractPanel)
     : host_(host),
       settings_(settings),
       script_(script),
       play_(play),
       loop_(loop),
       windows_(windows),
-      stopScript_(std::move(stopScript)) {}
+      stopScript_(std::move(stopScript)),
+      refreshAbstractPanel_(std::move(refreshAbstractPanel)) {}
 
 LiveControlCommands::~LiveControlCommands() { DestroyPanel(); }
 
@@ -34,7 +35,7 @@ void LiveControlCommands::OnOpenClvFile(const std::string& path) {
     }
     if (panel_->ReadCLVFile(path)) {
         host_.SetDocumentTitle(path);
-        if (refreshAbstractPanel) refreshAbstractPanel();
+        if (refreshAbstractPanel_) refreshAbstractPanel_();
         return;
     }
     host_.MessageBox("OnOpenClvFile(): failed to open file for reading.", MessageIcon::kInformation);

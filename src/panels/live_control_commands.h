@@ -31,8 +31,11 @@ class LiveControlCommands {
 public:
     // `windows` is the front end's maker of panel windows, null for none.
     // `host` shows the failure message and the document title.
+    // `refreshAbstractPanel` lets an open abstract control panel refresh its
+    // controls after a load.
     LiveControlCommands(Host& host, Settings& settings, ScriptState& script, PlayState& play, PlaybackLoop& loop,
-                        LiveControlWindowFactory* windows, StopScriptFunction stopScript);
+                        LiveControlWindowFactory* windows, StopScriptFunction stopScript,
+                        std::function<void()> refreshAbstractPanel = {});
     ~LiveControlCommands();
     LiveControlCommands(const LiveControlCommands&) = delete;
     LiveControlCommands& operator=(const LiveControlCommands&) = delete;
@@ -55,9 +58,6 @@ public:
         if (panel_) panel_->newSelection = 0;
     }
 
-    // An open abstract control panel refreshes its controls after a load.
-    std::function<void()> refreshAbstractPanel;
-
 private:
     void DestroyPanel();
 
@@ -68,6 +68,7 @@ private:
     PlaybackLoop& loop_;
     LiveControlWindowFactory* windows_;
     StopScriptFunction stopScript_;
+    std::function<void()> refreshAbstractPanel_;
     std::unique_ptr<CLiveControl> panel_;
 };
 

@@ -94,10 +94,11 @@ void MainForm::ToggleTrackDisplay(int slot) {
 
 void MainForm::FocusLoadedTrack(int slot) {
     const Track* track = tracks_.GetTrack(slot);
-    if (track != nullptr && track->trackType == kTrackAbstract && abstractPanelOpen && !abstractPanelOpen()) {
-        std::function<void(Track&)> follow = std::exchange(onFocusAbstract, nullptr);
+    if (track != nullptr && track->trackType == kTrackAbstract && follower_ != nullptr &&
+        !follower_->AbstractPanelOpen()) {
+        followSuspended_ = true;
         SetTrackFocus(slot);
-        onFocusAbstract = std::move(follow);
+        followSuspended_ = false;
         return;
     }
     SetTrackFocus(slot);
@@ -108,9 +109,9 @@ void MainForm::SetTrackFocus(int slot) {
     Track* track = tracks_.GetTrack(slot);
     if (track != nullptr) {
         if (track->trackType == kTrackAbstract) {
-            if (onFocusAbstract) onFocusAbstract(*track);
-        } else if (onFocusOtherKind) {
-            onFocusOtherKind();
+            if (follower_ != nullptr && !followSuspended_) follower_->OnFocusAbstract(*track);
+        } else if (follower_ != nullptr) {
+            follower_->OnFocusOtherKind();
         }
         const TrackSettings& s = track->settings;
         values_.trackDelay = s.delay;

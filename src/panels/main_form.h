@@ -150,10 +150,24 @@ struct FormValues {
 //
 // The focused track is always looked up by its slot, so a track removed or
 // replaced since it was focused is never touched.
+// The abstract control panel as the form's focus reaches it: focusing a slot
+// lets the panel follow.
+class FocusFollower {
+public:
+    virtual ~FocusFollower() = default;
+    virtual bool AbstractPanelOpen() const = 0;
+    // An abstract track was focused.
+    virtual void OnFocusAbstract(Track& track) = 0;
+    // A track of any other kind was focused.
+    virtual void OnFocusOtherKind() = 0;
+};
+
 class MainForm {
 public:
-    MainForm(TrackList& tracks, const Settings& settings, FormValues& values)
-        : tracks_(tracks), settings_(settings), values_(values) {}
+    // `follower`, when given, is told of every focused track; without one no
+    // panel follows.
+    MainForm(TrackList& tracks, const Settings& settings, FormValues& values, FocusFollower* follower = nullptr)
+        : tracks_(tracks), settings_(settings), values_(values), follower_(follower) {}
 
     // mode 0 disarms, 1 arms, 2 toggles by the Track Arm box as it stands.
     void SetTrackArmState(int slot, int mode);
@@ -199,12 +213,6 @@ public:
 
     // Called whenever the form should show the values again.
     std::function<void()> onRefresh;
-    // Focusing a slot lets the abstract control panel follow: `onFocusAbstract`
-    // for an abstract track, `onFocusOtherKind` for any other track.
-    std::function<void(Track& track)> onFocusAbstract;
-    std::function<void()> onFocusOtherKind;
-    // Whether the abstract control panel is open; unset, it is taken as open.
-    std::function<bool()> abstractPanelOpen;
 
     // A track was just loaded into `slot` and takes the focus. An open
     // abstract control panel follows it; a closed one stays closed, since
@@ -225,6 +233,8 @@ private:
     TrackList& tracks_;
     const Settings& settings_;
     FormValues& values_;
+    FocusFollower* follower_;
+    bool followSuspended_ = false;  // a load focusing its track while the panel is closed
 };
 
 }  // namespace vyr

@@ -35,7 +35,7 @@ void MotionCommands::Issue(std::int32_t code, bool draw) {
     record_.frameCount = 1;
     record_.code = code;
     SendToEffectTracks();
-    if (draw && displayAllTracks) displayAllTracks();
+    if (draw && displayAllTracks_) displayAllTracks_();
 }
 
 bool MotionCommands::OnCommand(int command) {

@@ -37,8 +37,16 @@ enum MotionCommand : int {
 // keep what the last user left there.
 class MotionCommands {
 public:
-    MotionCommands(TrackList& tracks, Settings& settings, const SlotFlags& trackEffects, TrackCommand& record)
-        : tracks_(tracks), settings_(settings), trackEffects_(trackEffects), record_(record) {}
+    // `displayAllTracks` draws one frame at once; the moves and the
+    // both-points rotations use it so a key press shows without waiting for
+    // the next tick.
+    MotionCommands(TrackList& tracks, Settings& settings, const SlotFlags& trackEffects, TrackCommand& record,
+                   std::function<void()> displayAllTracks)
+        : tracks_(tracks),
+          settings_(settings),
+          trackEffects_(trackEffects),
+          record_(record),
+          displayAllTracks_(std::move(displayAllTracks)) {}
 
     // Runs a motion or increment command; false for any other number.
     bool OnCommand(int command);
@@ -48,10 +56,6 @@ public:
     // `nextManipulation` until this one is done.
     void SendToEffectTracks();
 
-    // Draws one frame at once; the moves and the both-points rotations use it
-    // so a key press shows without waiting for the next tick.
-    std::function<void()> displayAllTracks;
-
 private:
     void Issue(std::int32_t code, bool draw);
 
@@ -59,6 +63,7 @@ private:
     Settings& settings_;
     const SlotFlags& trackEffects_;
     TrackCommand& record_;
+    std::function<void()> displayAllTracks_;
 };
 
 }  // namespace vyr

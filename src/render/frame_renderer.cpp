@@ -400,7 +400,7 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
         }
     }
 
-    if (beforeTracks) beforeTracks();
+    if (hooks_.beforeTracks) hooks_.beforeTracks();
 
     for (int slot = 1; slot <= TrackList::kSlots; ++slot) {
         Track* track = tracks_.GetTrack(slot);
@@ -419,7 +419,7 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
 
         if (state_.settings.Armed()) RenderTrack(*track, frameRepeat);
 
-        if (afterTrack) afterTrack(slot, state_.camera);
+        if (hooks_.afterTrack) hooks_.afterTrack(slot, state_.camera);
 
         if (state_.outputDevice != nullptr) state_.outputDevice->Flush();
     }
@@ -431,7 +431,7 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
         }
         canvas_->Present();
     }
-    if (afterTracks) afterTracks();
+    if (hooks_.afterTracks) hooks_.afterTracks();
     // Last: at the frame limit this closes the track list.
     if (recorder_ != nullptr && recorder_->FrameOpen()) recorder_->EndFrame();
     return 1;

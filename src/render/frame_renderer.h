@@ -23,6 +23,15 @@ class TrackManipulator;
 
 // One display tick: every armed track's current content, seen through its
 // camera, through the segment renderer to the preview and its output device.
+// Others' parts of a display tick, each optional: before the first slot (the
+// mouse drag's inertia), after each slot that holds a track (the form's
+// coordinates), and after the last slot.
+struct FrameRendererHooks {
+    std::function<void()> beforeTracks;
+    std::function<void(int slot, const Camera& camera)> afterTrack;
+    std::function<void()> afterTracks;
+};
+
 class FrameRenderer {
 public:
     using DeviceSlotArray = std::array<std::unique_ptr<OutputDevice>, 4>;
@@ -32,7 +41,8 @@ public:
     // given, is told where each tick's frame begins and ends.
     FrameRenderer(TrackList& tracks, Settings& settings, PlayState& state, TrackManipulator& manipulator,
                   SegmentRenderer& segments, const DeviceSlotArray& devices, OutputDevice& preview,
-                  const FontList& fonts, Canvas* canvas, IldaRecorder* recorder = nullptr)
+                  const FontList& fonts, Canvas* canvas, IldaRecorder* recorder = nullptr,
+                  FrameRendererHooks hooks = {})
         : tracks_(tracks),
           settings_(settings),
           state_(state),
@@ -42,7 +52,8 @@ public:
           preview_(preview),
           fonts_(fonts),
           canvas_(canvas),
-          recorder_(recorder) {}
+          recorder_(recorder),
+          hooks_(std::move(hooks)) {}
 
     std::int32_t DisplayAllTracks();
     std::int16_t DisplayIldaFrame(const Frame* frame);
@@ -67,13 +78,6 @@ public:
 
     static constexpr Rgb kBackground{5, 5, 5};
 
-    // Others' parts of a tick, each optional: before the first slot (the
-    // mouse drag's inertia), after each slot that holds a track (the form's
-    // coordinates), and after the last slot.
-    std::function<void()> beforeTracks;
-    std::function<void(int slot, const Camera& camera)> afterTrack;
-    std::function<void()> afterTracks;
-
 private:
     static void BusyWait(long long count);
     void RenderTrack(Track& track, std::uint16_t frameRepeat);
@@ -93,6 +97,7 @@ private:
     const FontList& fonts_;
     Canvas* canvas_;
     IldaRecorder* recorder_;
+    const FrameRendererHooks hooks_;
 };
 
 }  // namespace vyr

@@ -615,7 +615,7 @@ TEST_F(ConfigFileTest, EmptyDirectoryIsStoredAsPlaceholderAndReadBackEmpty) {
 bool FailingSync(std::FILE*) { return false; }
 
 TEST_F(ConfigFileTest, FailedWriteKeepsTheOldFileWhole) {
-    ASSERT_TRUE(WriteConfiguration(Ini(), Defaults(), &SyncFileToDisk));
+    ASSERT_TRUE(WriteConfiguration(Ini(), Defaults(), SystemFileDurability()));
     const std::string old = ReadFileBytes(Ini());
     ASSERT_EQ(old, JoinFile(kDefaultLines));
     const std::string temp = ConfigurationTempPath(Ini());
@@ -634,7 +634,7 @@ TEST_F(ConfigFileTest, FailedWriteKeepsTheOldFileWhole) {
     }
     {
         SCOPED_TRACE("the contents cannot be made durable");
-        EXPECT_FALSE(WriteConfiguration(Ini(), Changed(), &FailingSync));
+        EXPECT_FALSE(WriteConfiguration(Ini(), Changed(), FileDurability{&FailingSync, nullptr}));
         EXPECT_EQ(LastLogLine(), writeFailure);
         EXPECT_EQ(ReadFileBytes(Ini()), old);
         EXPECT_FALSE(std::filesystem::exists(temp));
@@ -657,7 +657,7 @@ TEST_F(ConfigFileTest, FailedWriteKeepsTheOldFileWhole) {
         EXPECT_FALSE(std::filesystem::exists(ConfigurationTempPath(dir)));
     }
     // A later write succeeds and replaces the file.
-    EXPECT_TRUE(WriteConfiguration(Ini(), Changed(), &SyncFileToDisk));
+    EXPECT_TRUE(WriteConfiguration(Ini(), Changed(), SystemFileDurability()));
     EXPECT_NE(ReadFileBytes(Ini()), old);
 }
 

@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
         const std::string show = home_.File("show.ild");
         test::WriteFileBytes(show, test::SquareIlda(2));
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string());
         ASSERT_TRUE(app_->Start({show}));
         view_ = app_->View();
         ASSERT_TRUE(host_.Running(DISPLAY_TIMER));

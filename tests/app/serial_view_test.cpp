@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/config_file.h"
+#include "app/main_window.h"
 #include "platform/null/midi_service_null.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
@@ -20,6 +21,7 @@
 #include "support/posting_host.h"
 #include "support/pty_pair.h"
 #include "support/riya_trace.h"
+#include "support/stand_in_windows.h"
 #include "support/temp_home.h"
 
 namespace vyr {
@@ -50,7 +52,9 @@ protected:
     }
 
     void Start() {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string(), nullptr, &port_);
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string(),
+                                             nullptr, &port_);
+        app_->SetDialogWindows(&windows_);
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
     }
@@ -71,6 +75,17 @@ protected:
 
     int Presents() const { return host_.inner.canvas.Count("present"); }
 
+    // The COM settings page of a newly opened preference sheet, as the window
+    // shows it: loaded from the port as it stands.
+    CPrefProppageComSettings& ComPage() {
+        view_->OnCommand(kCmdPreferences);
+        CPrefProppageComSettings& page = view_->dialogs().Sheets().back()->comSettings;
+        page.OnSetActive();
+        return page;
+    }
+    // The page's choices, applied as its Apply button does.
+    static void Apply(CPrefProppageComSettings& page) { ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kApply)); }
+
     // Writes `bytes` as the controller and handles the notifications until
     // the view has taken them all.
     void Send(const std::string& bytes) {
@@ -87,6 +102,7 @@ protected:
     NullMidiService midi_;
     test::PostingHost host_;
     CSerialWnd port_{host_};
+    test::StandInWindows windows_;
     std::unique_ptr<Application> app_;
     COrbit3DView* view_ = nullptr;
 };
@@ -101,13 +117,12 @@ TEST_F(SerialViewTest, AnEnabledPortOpensAtStartUpWithTheConfiguredLineSettings)
     });
     Start();
     EXPECT_TRUE(port_.IsOpen());
-    EXPECT_EQ(view_->ComPortName(), "COM2");
     const std::vector<std::string> log = home_.LogLines();
     EXPECT_EQ(CountOf(log, kOpenFailed) + CountOf(log, kSetupFailed) + CountOf(log, kHandshakeFailed), 0);
     EXPECT_TRUE(host_.inner.messages.empty());
     EXPECT_EQ(port_.GetBaudRate(), 115200);
-    const SerialLineIndices shown = view_->ComSettings();
-    EXPECT_EQ(shown.port, 1);
+    const SerialLineIndices shown = ComPage().choice;
+    EXPECT_EQ(shown.port, 1);  // COM2
     EXPECT_EQ(shown.baudRate, 8);
     EXPECT_EQ(shown.stopBits, 2);
     EXPECT_EQ(shown.handshake, 1);
@@ -252,10 +267,10 @@ TEST_F(SerialViewTest, ApplyReopensWithNewSettingsOrClosesWhenDisabled) {
     Start();
     ASSERT_TRUE(port_.IsOpen());
 
-    SerialLineIndices page = view_->ComSettings();
-    page.baudRate = 4;
-    page.handshake = 0;
-    view_->OnButtonComApply(page);
+    CPrefProppageComSettings& page = ComPage();
+    ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kBaud1 + 4));
+    ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kHandshake1 + 0));
+    Apply(page);
     EXPECT_TRUE(port_.IsOpen());
     EXPECT_EQ(port_.GetBaudRate(), 19200);
     EXPECT_EQ(port_.GetHandshaking(), kHandshakeOff);
@@ -264,33 +279,34 @@ TEST_F(SerialViewTest, ApplyReopensWithNewSettingsOrClosesWhenDisabled) {
     EXPECT_EQ(Presents() - before, 1);
 
     // Indices outside their lists: the port opens but refuses the settings.
-    page.baudRate = 9;
-    view_->OnButtonComApply(page);
+    page.choice.baudRate = 9;
+    Apply(page);
     EXPECT_TRUE(port_.IsOpen());
     EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM Setup() failed."), 1);
     EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM SetupHandshaking() failed."), 0);
-    page.baudRate = 4;
-    page.handshake = 5;
-    view_->OnButtonComApply(page);
+    page.choice.baudRate = 4;
+    page.choice.handshake = 5;
+    Apply(page);
     EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM SetupHandshaking() failed."), 1);
 
     // A port that cannot be opened stops Apply at once.
     const test::ComPortVariable nowhere(4, home_.File("no-such-tty"));
-    page.port = 3;
-    view_->OnButtonComApply(page);
+    ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kPort1 + 3));
+    Apply(page);
     EXPECT_FALSE(port_.IsOpen());
     EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): Unable to open COM-port."), 1);
     EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM Setup() failed."), 1);
 
     // COM control switched off: the port is closed and stays so.
-    page.port = 1;
-    view_->OnButtonComApply(page);
+    ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kPort1 + 1));
+    Apply(page);
     ASSERT_TRUE(port_.IsOpen());
-    view_->SetComControlEnabled(false);
-    view_->OnButtonComApply(page);
+    ASSERT_TRUE(page.enabled);
+    ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kEnabled));
+    Apply(page);
     EXPECT_FALSE(port_.IsOpen());
     EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM Setup() failed."), 2);
-    EXPECT_EQ(view_->ComPortName(), "COM2");
+    EXPECT_EQ(ComPage().choice.port, 1) << "the closed port is still COM2";
 }
 
 TEST_F(SerialViewTest, AHungUpPortIsLoggedOnceThePlayerGoesOnAndApplyOpensItAgain) {
@@ -316,7 +332,7 @@ TEST_F(SerialViewTest, AHungUpPortIsLoggedOnceThePlayerGoesOnAndApplyOpensItAgai
     test::PtyPair again;
     ASSERT_TRUE(again.Ok());
     const test::ComPortVariable com2(2, again.SlavePath());
-    view_->OnButtonComApply(view_->ComSettings());
+    Apply(ComPage());
     ASSERT_TRUE(port_.IsOpen());
     const int before = Presents();
     ASSERT_TRUE(again.Write("PAGE=4\r"));

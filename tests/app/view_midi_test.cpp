@@ -37,7 +37,7 @@ protected:
 
     void Start(unsigned devices) {
         midi_ = std::make_unique<test::FakeMidiService>(devices);
-        app_ = std::make_unique<Application>(host_, *libraries_, *midi_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, *midi_, FileDurability{}, home_.Path().string());
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
     }

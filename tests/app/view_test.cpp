@@ -36,7 +36,7 @@ protected:
     }
 
     void Start(const std::vector<std::string>& words = {}) {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string());
         ASSERT_TRUE(app_->Start(words));
         view_ = app_->View();
     }

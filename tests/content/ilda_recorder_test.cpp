@@ -49,13 +49,16 @@ protected:
     test::FakeHost host_;
     Settings settings_;
     RecorderState state_;
-    IldaRecorder recorder_{state_, settings_, host_};
+    std::function<void()> frameLimit_;  // what the view does at the frame limit
+    IldaRecorder recorder_{state_, settings_, host_, [this] {
+                               if (frameLimit_) frameLimit_();
+                           }};
 };
 
 TEST_F(IldaRecorderTest, ThreeOfThreeFramesEndByThemselvesWithTheEndMarker) {
     settings_.RECORD_FRAMES_TO_WRITE = 3;
     int limits = 0;
-    recorder_.onFrameLimit = [&] {
+    frameLimit_ = [&] {
         ++limits;
         recorder_.Finish();
     };

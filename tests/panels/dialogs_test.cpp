@@ -97,7 +97,7 @@ protected:
     }
 
     void Start(bool withWindows = true) {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string());
+        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string());
         if (withWindows) app_->SetDialogWindows(&windows_);
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
@@ -601,8 +601,7 @@ TEST(AbstractPanelTracks, ARemovedOrReplacedTrackDetachesThePanel) {
         {"CAT", [](TrackList& t) { t.DeleteTrackList(); }},
     };
     for (const auto& c : cases) {
-        TrackList tracks;
-        tracks.onRemove = [&dialogs](const Track& track) { dialogs.OnTrackRemoved(track); };
+        TrackList tracks([&dialogs](const Track& track) { dialogs.OnTrackRemoved(track); });
         std::unique_ptr<Track> first = std::make_unique<Abstract>();
         ASSERT_EQ(tracks.AddTrack(first), 1);
         auto* abstract = static_cast<Abstract*>(tracks.GetTrack(1));
@@ -612,8 +611,7 @@ TEST(AbstractPanelTracks, ARemovedOrReplacedTrackDetachesThePanel) {
         EXPECT_EQ(dialogs.abstractControl()->abstractTrack(), nullptr) << c.what;
     }
     // Another track leaving does not concern the panel.
-    TrackList tracks;
-    tracks.onRemove = [&dialogs](const Track& track) { dialogs.OnTrackRemoved(track); };
+    TrackList tracks([&dialogs](const Track& track) { dialogs.OnTrackRemoved(track); });
     std::unique_ptr<Track> one = std::make_unique<Abstract>();
     std::unique_ptr<Track> two = std::make_unique<Abstract>();
     tracks.AddTrack(one);

@@ -31,7 +31,6 @@ protected:
         Load(1);
         form_.SetTrackArmState(1, 1);
         form_.onRefresh = [this] { ++refreshes_; };
-        motion_.displayAllTracks = [this] { ++draws_; };
     }
 
     Track& Load(int slot) {
@@ -64,7 +63,7 @@ protected:
     FormValues values_;
     PlayState state_;
     MainForm form_{tracks_, settings_, values_};
-    MotionCommands motion_{tracks_, settings_, values_.trackEffects, state_.command};
+    MotionCommands motion_{tracks_, settings_, values_.trackEffects, state_.command, [this] { ++draws_; }};
     TrackManipulator manipulator_{tracks_, state_.currentTrackNumber, state_.camera, state_.settings,
                                   values_.rotateAboutZero};
     int refreshes_ = 0;
