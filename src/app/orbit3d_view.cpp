@@ -23,7 +23,7 @@ bool ChangeDirectory(const std::string& directory) {
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
                            SyncFileFunction syncFile, std::string programDirectory, CommandLineOptions& commandLine,
                            SerialPort& serialPort,
-                           LiveControlWindowFactory* liveWindows)
+                           LiveControlWindowFactory* liveWindows, ShowControlServices showControl)
     : host_(host),
       libraries_(libraries),
       midiService_(midiService),
@@ -32,6 +32,8 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       commandLine_(commandLine),
       serialPort_(serialPort),
       liveWindows_(liveWindows),
+      osc_(showControl.osc != nullptr ? *showControl.osc : noOsc_),
+      dmx_(showControl.dmx != nullptr ? *showControl.dmx : noDmx_),
       mainForm_(tracks_, settings_, form_) {
     serialRemote_ = std::make_unique<SerialRemote>(
         serialPort_, serialLine_, [this](const RemoteCommand& command) { CarryOutRemoteCommand(command); });
@@ -114,6 +116,13 @@ void COrbit3DView::OnInitialUpdate() {
 
     ConfigureOutputDevices(devices_, settings_);
 
+    showControl_ = std::make_unique<ShowControl>(
+        host_, settings_, state_.laserGate, *loop_, osc_, dmx_,
+        ShowControlHooks{[this](const RemoteCommand& command) { CarryOutRemoteCommand(command); },
+                         [this](int command) { return OnCommand(command); },
+                         [this] { return ShowControlStatus(); }});
+    showControl_->Apply();
+
     host_.SetStatusPane(4, ElapsedText(0));
     host_.SetStatusPane(1, "Okay");
     mainForm_.SetTrackFocus(form_.focus + 1);
@@ -175,7 +184,29 @@ void COrbit3DView::ApplyCommandLine() {
         LogMessage("Command Line: Invert Blanking");
         settings_.INVERT_BLANKING = 1;
     }
+    if (options.oscPort) settings_.OSC_PORT = *options.oscPort;
+    if (options.dmxUniverse) settings_.DMX_UNIVERSE = *options.dmxUniverse;
     commandLine_.flags = 0;
+    commandLine_.oscPort.reset();
+    commandLine_.dmxUniverse.reset();
+}
+
+void COrbit3DView::OnTimer(int id) {
+    loop_->OnTimer(id);
+    // Control surfaces follow whatever changed the status: keys, MIDI, scripts, the clock.
+    if (showControl_) showControl_->SendStatusChanges();
+}
+
+OscStatus COrbit3DView::ShowControlStatus() const {
+    OscStatus status;
+    if (const CLiveControl* panel = liveControl_.get()) {
+        status.page = panel->currentPage;
+        status.cue = panel->queButton;
+        status.label = panel->labelText;
+    }
+    status.playing = loop_ && loop_->playing != 0;
+    status.script = script_.playing && script_.StreamPresent();
+    return status;
 }
 
 bool COrbit3DView::OnCommand(int command) {
@@ -293,6 +324,8 @@ void COrbit3DView::WriteSettingsAtShutdown() {
 }
 
 COrbit3DView::~COrbit3DView() {
+    // Nothing more comes in from the network while the view goes.
+    showControl_.reset();
     // The dialogs' windows go first: nothing they hold may outlive the view.
     if (dialogs_) dialogs_->CloseAll();
     tracks_.onRemove = nullptr;

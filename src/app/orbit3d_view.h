@@ -21,6 +21,8 @@
 #include "panels/motion_commands.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
+#include "platform/null/show_control_null.h"
+#include "platform/show_control_services.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
@@ -32,6 +34,7 @@
 #include "remote/serial_lines.h"
 #include "remote/serial_link.h"
 #include "remote/serial_remote.h"
+#include "remote/show_control.h"
 #include "render/segment_renderer.h"
 #include "remote/midi.h"
 #include "remote/midi_control.h"
@@ -54,9 +57,10 @@ public:
     // the remote-control port (closed); the view opens it at start-up when the
     // configuration enables it and closes it at shutdown. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
+    // `showControl` offers OSC and DMX input; a missing service stays off.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
                  std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
-                 LiveControlWindowFactory* liveWindows = nullptr);
+                 LiveControlWindowFactory* liveWindows = nullptr, ShowControlServices showControl = {});
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -74,7 +78,7 @@ public:
     // A menu, toolbar or key command. Returns false for a number the view
     // does not know.
     bool OnCommand(int command);
-    void OnTimer(int id) { loop_->OnTimer(id); }
+    void OnTimer(int id);
     // The window was repainted.
     void OnPaint() { loop_->OnPaint(); }
 
@@ -130,6 +134,12 @@ public:
     const PlayState& playState() const { return state_; }
     DialogCommands& dialogs() { return *dialogs_; }
     const DeviceSlots& devices() const { return devices_; }
+    // OSC and DMX show control; null before the first update.
+    ShowControl* showControl() { return showControl_.get(); }
+    // The show control preferences changed: rebind, re-register.
+    void ApplyShowControl() {
+        if (showControl_) showControl_->Apply();
+    }
 
 private:
     void CreateMidi();
@@ -137,6 +147,7 @@ private:
     void PreviewRecomputed();
     void WriteSettingsAtShutdown();
     void CarryOutRemoteCommand(const RemoteCommand& command);
+    OscStatus ShowControlStatus() const;
 
     Host& host_;
     SharedLibraryLoader& libraries_;
@@ -146,6 +157,10 @@ private:
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
     LiveControlWindowFactory* liveWindows_;
+    NullOscService noOsc_;
+    NullDmxService noDmx_;
+    OscService& osc_;
+    DmxService& dmx_;
 
     Settings settings_;
     TrackList tracks_;
@@ -178,6 +193,7 @@ private:
     std::unique_ptr<MouseDrag> drag_;
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
+    std::unique_ptr<ShowControl> showControl_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
     std::unique_ptr<SerialComSettings> comSettings_;
