@@ -79,8 +79,14 @@ void COrbit3DView::OnInitialUpdate() {
     renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
     loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
     comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
+    showControl_ = std::make_unique<ShowControl>(
+        host_, settings_, state_.laserGate, *loop_, osc_, dmx_,
+        ShowControlHooks{[this](const RemoteCommand& command) { CarryOutRemoteCommand(command); },
+                         [this](int command) { return OnCommand(command); },
+                         [this] { return ShowControlStatus(); }});
+    showControlSettings_ = std::make_unique<ViewShowControlSettings>(*showControl_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
-                                                dialogWindows_, random_);
+                                                dialogWindows_, random_, showControlSettings_.get());
     tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
     files_->onScriptOpened = [this] { dialogs_->ResetAbstractControl(); };
     live_->refreshAbstractPanel = [this] { dialogs_->ResetAbstractControl(); };
@@ -116,11 +122,7 @@ void COrbit3DView::OnInitialUpdate() {
 
     ConfigureOutputDevices(devices_, settings_);
 
-    showControl_ = std::make_unique<ShowControl>(
-        host_, settings_, state_.laserGate, *loop_, osc_, dmx_,
-        ShowControlHooks{[this](const RemoteCommand& command) { CarryOutRemoteCommand(command); },
-                         [this](int command) { return OnCommand(command); },
-                         [this] { return ShowControlStatus(); }});
+    // Off unless the configuration or the command line turned it on.
     showControl_->Apply();
 
     host_.SetStatusPane(4, ElapsedText(0));
@@ -324,10 +326,10 @@ void COrbit3DView::WriteSettingsAtShutdown() {
 }
 
 COrbit3DView::~COrbit3DView() {
-    // Nothing more comes in from the network while the view goes.
-    showControl_.reset();
     // The dialogs' windows go first: nothing they hold may outlive the view.
     if (dialogs_) dialogs_->CloseAll();
+    // Nothing more comes in from the network while the view goes.
+    if (showControl_) showControl_->Close();
     tracks_.onRemove = nullptr;
     if (loop_) {
         for (int id : {DISPLAY_TIMER, POINTS_PER_SECOND_TIMER, CLEAN_DISPLAY_TIMER, PLAYBACK_TIMER}) {

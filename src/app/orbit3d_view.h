@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/serial_com_settings.h"
+#include "app/show_control_settings.h"
 #include "app/file_commands.h"
 #include "app/view_midi_target.h"
 #include "core/settings.h"
@@ -194,6 +195,7 @@ private:
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
     std::unique_ptr<ShowControl> showControl_;
+    std::unique_ptr<ViewShowControlSettings> showControlSettings_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
     std::unique_ptr<SerialComSettings> comSettings_;

@@ -26,7 +26,7 @@ public:
     // `random` draws the abstract panel's channel rates.
     DialogCommands(Host& host, Settings& settings, DeviceSlots& devices, const std::int16_t& playing,
                    ComSettingsControl& com, std::string programDirectory, DialogWindowFactory* windows,
-                   RandomSource random)
+                   RandomSource random, ShowControlSettingsControl* showControl = nullptr)
         : host_(host),
           settings_(settings),
           devices_(devices),
@@ -34,7 +34,8 @@ public:
           com_(com),
           programDirectory_(std::move(programDirectory)),
           windows_(windows),
-          random_(std::move(random)) {}
+          random_(std::move(random)),
+          showControl_(showControl) {}
     ~DialogCommands() { CloseAll(); }
     DialogCommands(const DialogCommands&) = delete;
     DialogCommands& operator=(const DialogCommands&) = delete;
@@ -78,6 +79,7 @@ private:
     const std::string programDirectory_;
     DialogWindowFactory* windows_;
     RandomSource random_;
+    ShowControlSettingsControl* showControl_;
 
     std::vector<OpenSheet> sheets_;
     std::unique_ptr<CAbstractControl> abstractControl_;

@@ -43,6 +43,23 @@ int Brightest(const test::RiyaCall& frame) {
     return most;
 }
 
+// Windows that are nothing but their lifetime: the preference sheet's state is what is tested.
+class NoWindows final : public DialogWindowFactory {
+    struct Window final : DialogWindow {
+        void Show() override {}
+    };
+
+public:
+    std::unique_ptr<DialogWindow> CreateAbstractControlWindow(CAbstractControl&, std::function<void()>) override {
+        return std::make_unique<Window>();
+    }
+    std::unique_ptr<DialogWindow> CreatePreferencesWindow(CPreferenceSheet&, std::function<void()>) override {
+        return std::make_unique<Window>();
+    }
+    void RunSelectPortDialog(CSelectPortDialog&) override {}
+    void RunAboutBox() override {}
+};
+
 class ShowControlViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,6 +80,7 @@ protected:
         ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings_));
         app_ = std::make_unique<Application>(host_, *libraries_, midi_, nullptr, home_.Path().string(), nullptr,
                                              nullptr, ShowControlServices{&osc_, &dmx_});
+        app_->SetDialogWindows(&windows_);
         ASSERT_TRUE(app_->Start(withShow ? std::vector<std::string>{home_.File("show.clv")}
                                          : std::vector<std::string>{}));
         view_ = app_->View();
@@ -86,6 +104,7 @@ protected:
     test::FakeHost host_;
     test::FakeOscService osc_;
     test::FakeDmxService dmx_;
+    NoWindows windows_;
     Settings settings_;
     std::unique_ptr<Application> app_;
     COrbit3DView* view_ = nullptr;
@@ -306,6 +325,36 @@ TEST_F(ShowControlViewTest, APortThatCannotBeOpenedIsLoggedAndShown) {
                                         "already in use"),
               1);
     EXPECT_EQ(host_.panes[5], "OSC: failed");
+}
+
+TEST_F(ShowControlViewTest, ThePreferencePageRebindsAndReregistersAtOnce) {
+    Start(false);
+    ASSERT_TRUE(view_->OnCommand(32815));  // Options > Preferences
+    ASSERT_EQ(view_->dialogs().Sheets().size(), 1u);
+    CPrefProppageShowControl& page = view_->dialogs().Sheets()[0]->showControlPage;
+    page.OnSetActive();
+    page.OnChange(CPrefProppageShowControl::kOscPort, "9001");
+    page.OnChange(CPrefProppageShowControl::kDmxUniverse, "2");
+    page.OnEditDone();
+    EXPECT_EQ(osc_.opens, (std::vector<std::pair<std::string, int>>{{"127.0.0.1", 9001}}));
+    EXPECT_EQ(dmx_.universes, (std::vector<unsigned>{2}));
+    EXPECT_EQ(page.status, "OSC: 9001  DMX: 2 (no olad)");
+    EXPECT_EQ(host_.panes[5], page.status);
+
+    page.OnChange(CPrefProppageShowControl::kOscPort, "9002");
+    page.OnChange(CPrefProppageShowControl::kDmxUniverse, "0");
+    page.OnEditDone();
+    EXPECT_EQ(osc_.closes, 1);
+    EXPECT_EQ(osc_.opens.back(), (std::pair<std::string, int>{"127.0.0.1", 9002}));
+    EXPECT_FALSE(dmx_.open);
+    // Leaving an edit without a change rebinds nothing.
+    page.OnEditDone();
+    EXPECT_EQ(osc_.opens.size(), 2u);
+
+    app_.reset();
+    const std::string saved = test::ReadFileBytes(home_.File(kConfigurationFileName));
+    EXPECT_NE(saved.find("\r\nOSC_PORT=9002\r\n"), std::string::npos);
+    EXPECT_EQ(saved.find("DMX_UNIVERSE"), std::string::npos);
 }
 
 }  // namespace

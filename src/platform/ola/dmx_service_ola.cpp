@@ -134,15 +134,17 @@ bool OlaDmxService::Session(const std::shared_ptr<Target>& target, unsigned univ
 }
 
 void OlaDmxService::Run(std::shared_ptr<Target> target, unsigned universe) {
-    bool connected = false;
+    // The user-interface thread hears once of each outage, not of every try.
+    bool told = false;
     for (;;) {
         const bool hadSession = Session(target, universe);
         if (stopping_) return;
         if (hadSession) {
             PostState(target, DmxLinkState::kLost, "");
-            connected = true;
-        } else if (!connected) {
+            told = true;
+        } else if (!told) {
             PostState(target, DmxLinkState::kConnecting, "");
+            told = true;
         }
         std::unique_lock<std::mutex> lock(mutex_);
         if (wake_.wait_for(lock, kRetryInterval, [this] { return stop_; })) return;
