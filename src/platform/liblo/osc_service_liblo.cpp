@@ -67,17 +67,23 @@ bool Decode(const OscSpan& span, OscMessage& out) {
     for (int i = 0; i < argc && types != nullptr && types[i] != '\0'; ++i) {
         OscArgument argument;
         argument.type = types[i];
-        const lo_arg* a = argv[i];
+        // liblo's arguments point into the message at 4-byte steps, short of
+        // the union's own alignment: each value is copied out, not read in place.
+        const auto* raw = reinterpret_cast<const unsigned char*>(argv[i]);
+        auto read = [raw](auto value) {
+            std::memcpy(&value, raw, sizeof value);
+            return value;
+        };
         switch (types[i]) {
-            case LO_INT32: argument.number = a->i; break;
-            case LO_FLOAT: argument.number = a->f; break;
-            case LO_DOUBLE: argument.number = a->d; break;
-            case LO_INT64: argument.number = static_cast<double>(a->h); break;
-            case LO_CHAR: argument.number = static_cast<unsigned char>(a->c); break;
+            case LO_INT32: argument.number = read(std::int32_t{}); break;
+            case LO_FLOAT: argument.number = read(float{}); break;
+            case LO_DOUBLE: argument.number = read(double{}); break;
+            case LO_INT64: argument.number = static_cast<double>(read(std::int64_t{})); break;
+            case LO_CHAR: argument.number = static_cast<unsigned char>(read(char{})); break;
             case LO_TRUE: argument.number = 1.0; break;
             case LO_FALSE: argument.number = 0.0; break;
             case LO_STRING:
-            case LO_SYMBOL: argument.text = &a->s; break;
+            case LO_SYMBOL: argument.text = reinterpret_cast<const char*>(raw); break;
             default: break;
         }
         out.arguments.push_back(std::move(argument));
