@@ -125,8 +125,7 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
 const char* FrontEndUsage() {
     return "usage: vyr-player [--headless [--ticks N] [--realtime] [--snapshot FILE.png] [--size WxH]\n"
            "                  [--record FILE.ild] [--print-status] [--at TICK:COMMAND]...] [--osc-port N]\n"
-           "                  [--dmx-universe U] [/s RATE] [/d MS]\n"
-           "                  [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
+           "                  [--dmx-universe U] [/s RATE] [/d MS] [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
            "  FILE ends in .ild, .abs, .txt, .cts or .clv and is opened and played at once.\n";
 }
 
