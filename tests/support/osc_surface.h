@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,8 +65,14 @@ public:
         lo_arg** argv = lo_message_get_argv(m);
         numbers.clear();
         for (int i = 0; types[i] != '\0'; ++i) {
-            if (types[i] == 'i') numbers.push_back(argv[i]->i);
-            if (types[i] == 's') text = &argv[i]->s;
+            // liblo's arguments sit at 4-byte steps: copied out, not read through its union.
+            const auto* raw = reinterpret_cast<const char*>(argv[i]);
+            if (types[i] == 'i') {
+                std::int32_t v = 0;
+                std::memcpy(&v, raw, sizeof v);
+                numbers.push_back(v);
+            }
+            if (types[i] == 's') text = raw;
         }
         lo_message_free(m);
         return true;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace vyr {
 
@@ -107,13 +108,17 @@ bool OlaDmxService::Session(const std::shared_ptr<Target>& target, unsigned univ
     SessionEvents events([this, target](const std::uint8_t* data, std::size_t size) {
         if (target->latch.Put(data, size)) PostFrame(target);
     });
-    ola::client::OlaClient client(socket.get());
-    if (!client.Setup()) return false;
-    client.SetCloseHandler(ola::NewSingleCallback(&events, &SessionEvents::OnClosed));
+    auto client = std::make_unique<ola::client::OlaClient>(socket.get());
+    if (!client->Setup()) return false;
+    // A single-use callback deletes itself when it runs; OLA's client neither
+    // runs nor deletes its close handler when the session ends from this side,
+    // so that case is cleaned up below.
+    ola::SingleUseCallback0<void>* closeHandler = ola::NewSingleCallback(&events, &SessionEvents::OnClosed);
+    client->SetCloseHandler(closeHandler);
     selectServer.AddReadDescriptor(socket.get());
-    client.SetDMXCallback(ola::NewCallback(&events, &SessionEvents::OnDmx));
-    client.RegisterUniverse(universe, ola::client::REGISTER,
-                            ola::NewSingleCallback(&events, &SessionEvents::OnRegistered));
+    client->SetDMXCallback(ola::NewCallback(&events, &SessionEvents::OnDmx));
+    client->RegisterUniverse(universe, ola::client::REGISTER,
+                             ola::NewSingleCallback(&events, &SessionEvents::OnRegistered));
     bool reported = false;
     while (!stopping_ && !events.closed) {
         selectServer.RunOnce(ola::TimeInterval(0, kTurnMicroseconds));
@@ -124,8 +129,10 @@ bool OlaDmxService::Session(const std::shared_ptr<Target>& target, unsigned univ
         }
     }
     selectServer.RemoveReadDescriptor(socket.get());
-    client.Stop();
+    client->Stop();
+    client.reset();
     socket->Close();
+    if (!events.closed) delete closeHandler;
     if (events.answered && !events.registered) {
         PostState(target, DmxLinkState::kConnecting, "universe " + std::to_string(universe) + ": " + events.error);
         return false;
