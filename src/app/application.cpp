@@ -14,6 +14,8 @@ bool Application::Start(const std::vector<std::string>& words) {
 
     commandLine_ = CommandLineOptions{};
     for (const std::string& word : words) commandLine_.ParseWord(word);
+    commandLine_.oscPort = oscPortOverride_;
+    commandLine_.dmxUniverse = dmxUniverseOverride_;
     // The view works in the program directory from its first update on; a
     // file named relative to where the program was started must still be found.
     if (commandLine_.Has(CommandLineOptions::kFileName)) {
@@ -23,7 +25,7 @@ bool Application::Start(const std::vector<std::string>& words) {
     }
 
     view_ = std::make_unique<COrbit3DView>(host_, libraries_, midi_, durability_, programDirectory_, commandLine_,
-                                           serialPort_, liveWindows_);
+                                           serialPort_, liveWindows_, showControl_);
     view_->SetDialogWindows(dialogWindows_);
     view_->OnInitialUpdate();
 

@@ -12,6 +12,7 @@
 #include "platform/null/serial_port_null.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
+#include "platform/show_control_services.h"
 
 namespace vyr {
 
@@ -25,14 +26,15 @@ public:
     // application; without one the player runs as with no serial port present.
     Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, FileDurability durability,
                 std::string programDirectory, LiveControlWindowFactory* liveWindows = nullptr,
-                SerialPort* serialPort = nullptr)
+                SerialPort* serialPort = nullptr, ShowControlServices showControl = {})
         : host_(host),
           libraries_(libraries),
           midi_(midi),
           durability_(durability),
           programDirectory_(std::move(programDirectory)),
           liveWindows_(liveWindows),
-          serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_) {}
+          serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_),
+          showControl_(showControl) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -48,6 +50,11 @@ public:
     COrbit3DView* View() { return view_.get(); }
     // The front end's maker of dialog windows (none by default); set before Start.
     void SetDialogWindows(DialogWindowFactory* windows) { dialogWindows_ = windows; }
+    // The front end's --osc-port and --dmx-universe; set before Start.
+    void SetShowControlOverrides(std::optional<std::int32_t> oscPort, std::optional<std::int32_t> dmxUniverse) {
+        oscPortOverride_ = oscPort;
+        dmxUniverseOverride_ = dmxUniverse;
+    }
     const std::string& ProgramDirectoryPath() const { return programDirectory_; }
 
 private:
@@ -59,6 +66,9 @@ private:
     LiveControlWindowFactory* liveWindows_;
     NullSerialPort noSerialPort_;
     SerialPort& serialPort_;
+    ShowControlServices showControl_;
+    std::optional<std::int32_t> oscPortOverride_;
+    std::optional<std::int32_t> dmxUniverseOverride_;
     CommandLineOptions commandLine_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     std::unique_ptr<COrbit3DView> view_;

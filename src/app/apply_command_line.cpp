@@ -40,7 +40,11 @@ void ApplyCommandLine(CommandLineOptions& options, Settings& settings, FileComma
         LogMessage("Command Line: Invert Blanking");
         settings.INVERT_BLANKING = 1;
     }
+    if (options.oscPort) settings.OSC_PORT = *options.oscPort;
+    if (options.dmxUniverse) settings.DMX_UNIVERSE = *options.dmxUniverse;
     options.flags = 0;
+    options.oscPort.reset();
+    options.dmxUniverse.reset();
 }
 
 }  // namespace vyr

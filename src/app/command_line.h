@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ struct CommandLineOptions {
     std::int16_t frameDelay = 0;
     std::int32_t scanRate = 30000;
     Expecting expecting = Expecting::kNone;
+    // Front-end overrides of the show control settings for this run
+    // (--osc-port, --dmx-universe); applied with the flags, then cleared.
+    std::optional<std::int32_t> oscPort;
+    std::optional<std::int32_t> dmxUniverse;
 
     // One word of the command line. A flag comes without its leading '-' or '/'.
     void ParseArgument(std::string_view text, bool isFlag);

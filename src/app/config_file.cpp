@@ -545,6 +545,96 @@ bool ReadValues(Input& in, RawValues& raw) {
     return !in.Failed();
 }
 
+// ---------------------------------------------------------------------------
+// Keys after the fixed ones: each on its own "KEY=value" line, found by its
+// name, so that a file without them (every file written before they existed)
+// reads as before and gets their defaults. They are written only when they
+// differ from their defaults, so a player that uses none of them writes the
+// file it always wrote.
+
+struct NamedKey {
+    const char* key;
+    const char* label;  // echo label
+    std::int32_t Settings::*number = nullptr;
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    std::string Settings::*text = nullptr;
+    bool mayBeEmpty = false;
+};
+
+const std::array<NamedKey, 5> kNamedKeys = {{
+    {"OSC_PORT", "          OSC Port: ", &S::OSC_PORT, 0, 65535},
+    {"OSC_BIND", "          OSC Bind: ", nullptr, 0, 0, &S::OSC_BIND, false},
+    {"OSC_FEEDBACK", "      OSC Feedback: ", nullptr, 0, 0, &S::OSC_FEEDBACK, true},
+    {"DMX_UNIVERSE", "      DMX Universe: ", &S::DMX_UNIVERSE, 0, std::numeric_limits<std::int32_t>::max()},
+    {"DMX_START_CHANNEL", " DMX Start Channel: ", &S::DMX_START_CHANNEL, 1, 505},
+}};
+
+std::string NamedValue(const NamedKey& k, const Settings& s) {
+    return k.number != nullptr ? Decimal(s.*k.number) : s.*k.text;
+}
+
+bool NamedIsDefault(const NamedKey& k, const Settings& s) {
+    static const Settings defaults;
+    return NamedValue(k, s) == NamedValue(k, defaults);
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// One value of a named key into `s`; false when it is not a valid value.
+bool TakeNamed(const NamedKey& k, std::string_view value, Settings& s) {
+    if (k.number != nullptr) {
+        std::int32_t n = 0;
+        const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (r.ec != std::errc{} || r.ptr != value.data() + value.size() || n < k.minimum || n > k.maximum) {
+            return false;
+        }
+        s.*k.number = n;
+        return true;
+    }
+    if (value.empty() && !k.mayBeEmpty) return false;
+    if (value.size() > Settings::kContentDirectoryMax || value.find_first_of(" \t") != std::string_view::npos) {
+        return false;
+    }
+    s.*k.text = std::string(value);
+    return true;
+}
+
+// The lines after the fixed keys: every "KEY=value" line of a named key is
+// taken; other lines are left alone. Returns the echo lines of what was read.
+std::string ReadNamedKeys(Input& in, Settings& s) {
+    std::string rest;
+    for (int c = in.Get(); c != Input::kEnd; c = in.Get()) rest.push_back(static_cast<char>(c));
+    std::string echo;
+    std::size_t start = 0;
+    while (start < rest.size()) {
+        std::size_t end = rest.find('\n', start);
+        if (end == std::string::npos) end = rest.size();
+        const std::string_view line(rest.data() + start, end - start);
+        start = end + 1;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = Trim(line.substr(0, eq));
+        for (const NamedKey& k : kNamedKeys) {
+            if (key != k.key) continue;
+            const std::string_view value = Trim(line.substr(eq + 1));
+            if (TakeNamed(k, value, s)) {
+                echo += '\n';
+                echo += k.label;
+                echo += value;
+            } else {
+                LogMessage("OnInitialUpdate(): Invalid value for " + std::string(k.key) +
+                           " in VYR_Player.ini, using its default.");
+            }
+        }
+    }
+    return echo;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const {
         if (f != nullptr) std::fclose(f);
@@ -566,8 +656,14 @@ bool ReadConfiguration(const std::string& path, Settings& settings) {
         if (!ReadValues(in, raw)) {
             LogMessage("OnInitialUpdate(): Unable to read VYR_Player.ini, using defaults.");
         } else {
-            LogMessage(Echo("Read the following values from VYR_Player.ini:", raw, true));
+            Settings named = settings;
+            const std::string namedEcho = ReadNamedKeys(in, named);
+            LogMessage(Echo("Read the following values from VYR_Player.ini:", raw, true) + namedEcho);
             ApplyRaw(raw, settings);
+            for (const NamedKey& k : kNamedKeys) {
+                if (k.number != nullptr) settings.*k.number = named.*k.number;
+                if (k.text != nullptr) settings.*k.text = named.*k.text;
+            }
             LogMessage("OnInitialUpdate(): Initial values restored.");
             restored = true;
         }
@@ -580,7 +676,14 @@ bool ReadConfiguration(const std::string& path, Settings& settings) {
 
 bool WriteConfiguration(const std::string& path, const Settings& settings, const FileDurability& durability) {
     const RawValues raw = RawFromSettings(settings);
-    LogMessage(Echo("Writing the following values to VYR_Player.ini:", raw, false));
+    std::string namedLines;
+    std::string namedEcho;
+    for (const NamedKey& k : kNamedKeys) {
+        if (NamedIsDefault(k, settings)) continue;
+        namedLines += std::string(k.key) + "=" + NamedValue(k, settings) + "\r\n";
+        namedEcho += "\n" + std::string(k.label) + NamedValue(k, settings);
+    }
+    LogMessage(Echo("Writing the following values to VYR_Player.ini:", raw, false) + namedEcho);
 
     const bool placeholder = raw[kDirectoryIndex].text.empty();
     if (placeholder) LogMessage("Content directory name is empty, storing placeholder...");
@@ -599,6 +702,9 @@ bool WriteConfiguration(const std::string& path, const Settings& settings, const
             line += "\r\n";
             // Every line is attempted, even after one has failed.
             if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) ok = false;
+        }
+        if (!namedLines.empty() && std::fwrite(namedLines.data(), 1, namedLines.size(), file) != namedLines.size()) {
+            ok = false;
         }
         return ok;
     };

@@ -24,7 +24,7 @@ bool ChangeDirectory(const std::string& directory) {
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
                            FileDurability durability, std::string programDirectory, CommandLineOptions& commandLine,
                            SerialPort& serialPort,
-                           LiveControlWindowFactory* liveWindows)
+                           LiveControlWindowFactory* liveWindows, ShowControlServices showControl)
     : host_(host),
       libraries_(libraries),
       midiService_(midiService),
@@ -33,6 +33,8 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       commandLine_(commandLine),
       serialPort_(serialPort),
       liveWindows_(liveWindows),
+      osc_(showControl.osc != nullptr ? *showControl.osc : noOsc_),
+      dmx_(showControl.dmx != nullptr ? *showControl.dmx : noDmx_),
       // A track leaving the list lets go of the abstract panel that shows it,
       // until shutdown begins.
       tracks_([this](const Track& track) {
@@ -77,8 +79,16 @@ void COrbit3DView::OnInitialUpdate() {
     loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_,
                                            static_cast<TickClient&>(*this));
     comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
+    showControl_ = std::make_unique<ShowControl>(
+        host_, settings_, state_.laserGate, *loop_, osc_, dmx_,
+        ShowControlHooks{[this](const RemoteCommand& command) {
+                             if (live_) live_->OnRemoteCommand(command);
+                         },
+                         [this](int command) { return OnCommand(command); },
+                         [this] { return ShowControlStatus(); }});
+    showControlSettings_ = std::make_unique<ViewShowControlSettings>(*showControl_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, *loop_, *comSettings_, programDirectory_,
-                                                dialogWindows_, random_, durability_);
+                                                dialogWindows_, random_, durability_, showControlSettings_.get());
     live_ = std::make_unique<LiveControlCommands>(
         host_, settings_, script_, state_, *loop_, liveWindows_, [this](std::string_view text) { StopScript(text); },
         [this] { dialogs_->ResetAbstractControl(); });
@@ -121,6 +131,9 @@ void COrbit3DView::OnInitialUpdate() {
 
     ConfigureOutputDevices(devices_, settings_);
 
+    // Off unless the configuration or the command line turned it on.
+    showControl_->Apply();
+
     host_.SetStatusPane(4, ElapsedText(0));
     host_.SetStatusPane(1, "Okay");
     mainForm_.SetTrackFocus(form_.focus + 1);
@@ -143,6 +156,24 @@ void COrbit3DView::CreateMidi() {
     host_.SetStatusPane(3, "MIDI: " + std::to_string(midi_->deviceCount));
     midiTarget_ = std::make_unique<ViewMidiTarget>(*live_, [this](int command) { return OnCommand(command); });
     midiControl_ = std::make_unique<MidiControl>(*midi_, *midiTarget_);
+}
+
+void COrbit3DView::OnTimer(int id) {
+    loop_->OnTimer(id);
+    // Control surfaces follow whatever changed the status: keys, MIDI, scripts, the clock.
+    if (showControl_) showControl_->SendStatusChanges();
+}
+
+OscStatus COrbit3DView::ShowControlStatus() const {
+    OscStatus status;
+    if (const CLiveControl* panel = live_ ? live_->Panel() : nullptr) {
+        status.page = panel->currentPage;
+        status.cue = panel->queButton;
+        status.label = panel->labelText;
+    }
+    status.playing = loop_ && loop_->playing != 0;
+    status.script = script_.playing && script_.StreamPresent();
+    return status;
 }
 
 bool COrbit3DView::OnCommand(int command) {
@@ -229,6 +260,8 @@ COrbit3DView::~COrbit3DView() {
     // The dialogs' windows go first: nothing they hold may outlive the view.
     if (dialogs_) dialogs_->CloseAll();
     shuttingDown_ = true;
+    // Nothing more comes in from the network while the view goes.
+    if (showControl_) showControl_->Close();
     if (loop_) loop_->KillAllTimers();
     // A recording still running when the window closes is completed, not cut off.
     if (recorder_) recorder_->Finish();

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/serial_com_settings.h"
+#include "app/show_control_settings.h"
 #include "app/file_commands.h"
 #include "app/view_midi_target.h"
 #include "app/window_placement.h"
@@ -23,6 +24,8 @@
 #include "panels/motion_commands.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
+#include "platform/null/show_control_null.h"
+#include "platform/show_control_services.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
@@ -34,6 +37,7 @@
 #include "remote/serial_lines.h"
 #include "remote/serial_link.h"
 #include "remote/serial_remote.h"
+#include "remote/show_control.h"
 #include "render/segment_renderer.h"
 #include "remote/midi.h"
 #include "remote/midi_control.h"
@@ -56,9 +60,10 @@ public:
     // the remote-control port (closed); the view opens it at start-up when the
     // configuration enables it and closes it at shutdown. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
+    // `showControl` offers OSC and DMX input; a missing service stays off.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, FileDurability durability,
                  std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
-                 LiveControlWindowFactory* liveWindows = nullptr);
+                 LiveControlWindowFactory* liveWindows = nullptr, ShowControlServices showControl = {});
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -76,7 +81,7 @@ public:
     // A menu, toolbar or key command. Returns false for a number the view
     // does not know.
     bool OnCommand(int command);
-    void OnTimer(int id) { loop_->OnTimer(id); }
+    void OnTimer(int id);
     // The window was repainted.
     void OnPaint() { loop_->OnPaint(); }
 
@@ -126,6 +131,12 @@ public:
     const PlayState& playState() const { return state_; }
     DialogCommands& dialogs() { return *dialogs_; }
     const DeviceSlots& devices() const { return devices_; }
+    // OSC and DMX show control; null before the first update.
+    ShowControl* showControl() { return showControl_.get(); }
+    // The show control preferences changed: rebind, re-register.
+    void ApplyShowControl() {
+        if (showControl_) showControl_->Apply();
+    }
 
 private:
     void CreateMidi();
@@ -157,6 +168,8 @@ private:
         if (focusFollowed_) dialogs_->ResetAbstractControl();
     }
 
+    OscStatus ShowControlStatus() const;
+
     Host& host_;
     SharedLibraryLoader& libraries_;
     MidiService& midiService_;
@@ -165,6 +178,10 @@ private:
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
     LiveControlWindowFactory* liveWindows_;
+    NullOscService noOsc_;
+    NullDmxService noDmx_;
+    OscService& osc_;
+    DmxService& dmx_;
 
     Settings settings_;
     TrackList tracks_;
@@ -196,6 +213,8 @@ private:
     std::unique_ptr<MouseDrag> drag_;
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
+    std::unique_ptr<ShowControl> showControl_;
+    std::unique_ptr<ViewShowControlSettings> showControlSettings_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
     std::unique_ptr<SerialComSettings> comSettings_;

@@ -67,6 +67,14 @@ struct Settings {
     std::int32_t HAND_SHAKE_INDEX = 2;
     std::uint16_t USE_SERIAL_PORT = 0;
 
+    // Show control over the network, off unless set. These follow the keys
+    // above in the file, by name, so a file without them keeps its defaults.
+    std::int32_t OSC_PORT = 0;                // UDP port of the OSC server, 0 = off
+    std::string OSC_BIND = "127.0.0.1";       // address it binds to
+    std::string OSC_FEEDBACK;                 // "host:port" that always gets the status, or empty
+    std::int32_t DMX_UNIVERSE = 0;            // OLA universe to listen to, 0 = off
+    std::int32_t DMX_START_CHANNEL = 1;       // first of the player's eight channels, 1..505
+
     // Working values that rendering uses and show scripts change; reset from
     // the configured values when a script starts or stops.
     std::int32_t currentGlobalDelay = 0;

@@ -90,6 +90,7 @@ int RunDesktop(const FrontEndOptions& options, const std::vector<std::string>& p
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     const std::unique_ptr<MidiService> midi = MakeMidiService();
     DesktopPlayer player(*libraries, *midi, ProgramDirectory());
+    player.App().SetShowControlOverrides(options.oscPort, options.dmxUniverse);
     if (!player.Start(programWords)) return 1;
     const StopSignalWatcher stopSignals(player.Frame());
     return QApplication::exec() == 0 ? 0 : 1;

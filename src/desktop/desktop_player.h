@@ -9,6 +9,8 @@
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
 #include "platform/midi_service.h"
+#include "platform/liblo/osc_service_liblo.h"
+#include "platform/ola/dmx_service_ola.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
@@ -52,6 +54,8 @@ private:
     CMainFrame frame_;
     QtHost host_;
     CSerialWnd serialPort_;
+    LibloOscService osc_{host_};
+    OlaDmxService dmx_{host_, OlaRpcPortFromEnvironment()};
     QtLiveControlWindows liveWindows_;
     QtDialogWindows dialogWindows_{frame_};
     Application application_;

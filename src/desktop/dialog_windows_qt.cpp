@@ -569,6 +569,60 @@ QWidget* ComSettingsPage(CPrefProppageComSettings& page, std::function<void()>& 
     return widget;
 }
 
+QWidget* ShowControlPage(CPrefProppageShowControl& page, std::function<void()>& refresh) {
+    auto* widget = new QWidget;
+    widget->setObjectName("138");
+    PageBuilder b(widget);
+    using P = CPrefProppageShowControl;
+    struct Row {
+        QGroupBox* group;
+        const char* label;
+        int id;
+        const char* hint;
+    };
+    auto* osc = new QGroupBox("OSC (a tablet, a show-control computer)");
+    auto* oscGrid = new QGridLayout(osc);
+    auto* dmx = new QGroupBox("DMX through olad (a lighting console: Art-Net, sACN, USB)");
+    auto* dmxGrid = new QGridLayout(dmx);
+    const Row rows[] = {
+        {osc, "UDP port", P::kOscPort, "0 = off"},
+        {osc, "Bind address", P::kOscBind, "127.0.0.1: this computer only"},
+        {osc, "Feedback to", P::kOscFeedback, "host:port, or empty"},
+        {dmx, "Universe", P::kDmxUniverse, "0 = off"},
+        {dmx, "Start channel", P::kDmxStartChannel, "1..505; 8 channels"},
+    };
+    int oscRow = 0, dmxRow = 0;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        QGridLayout* grid = r.group == osc ? oscGrid : dmxGrid;
+        const int row = r.group == osc ? oscRow++ : dmxRow++;
+        auto* edit = new QLineEdit;
+        edit->setObjectName(IdName(r.id));
+        edit->setMaxLength(static_cast<int>(Settings::kContentDirectoryMax));
+        grid->addWidget(new QLabel(r.label), row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(new QLabel(r.hint), row, 2);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [&page, edit, id = r.id](const QString& text) {
+            const std::string shown = page.OnChange(id, text.toStdString());
+            if (shown != text.toStdString()) edit->setText(ToQString(shown));
+        });
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [&page] { page.OnEditDone(); });
+        b.Add([&page, edit, i] {
+            if (edit->text().toStdString() != page.texts[i]) edit->setText(ToQString(page.texts[i]));
+        });
+    }
+    b.Grid().addWidget(osc, b.NextRow(), 0);
+    b.Grid().addWidget(dmx, b.NextRow(), 0);
+    auto* state = new QLabel;
+    state->setObjectName("ShowControlState");
+    b.Grid().addWidget(state, b.NextRow(), 0);
+    b.Add([&page, state] { state->setText(page.status.empty() ? QString("Off") : ToQString(page.status)); });
+    b.Grid().setRowStretch(b.NextRow(), 1);
+    refresh = b.Refresher();
+    page.onRefresh = refresh;
+    return widget;
+}
+
 }  // namespace
 
 PreferencesDialog::PreferencesDialog(CPreferenceSheet& sheet, QWidget* parent) : ClosableDialog(parent), sheet_(sheet) {
@@ -586,6 +640,7 @@ PreferencesDialog::PreferencesDialog(CPreferenceSheet& sheet, QWidget* parent) :
     tabs_->addTab(BeamViewPage(sheet.beamView, refreshers_[4]), titles[4]);
     tabs_->addTab(IldaRecordingPage(sheet.ildaRecording, refreshers_[5]), titles[5]);
     tabs_->addTab(ComSettingsPage(sheet.comSettings, refreshers_[6]), titles[6]);
+    tabs_->addTab(ShowControlPage(sheet.showControlPage, refreshers_[7]), titles[7]);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { sheet_.ShowPage(index); });
@@ -604,6 +659,7 @@ void PreferencesDialog::ReleaseState() {
     sheet_.beamView.onRefresh = nullptr;
     sheet_.ildaRecording.onRefresh = nullptr;
     sheet_.comSettings.onRefresh = nullptr;
+    sheet_.showControlPage.onRefresh = nullptr;
 }
 
 // Select Base Address and About ----------------------------------------------

@@ -120,6 +120,13 @@ void CMainFrame::BuildStatusBar() {
         }
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (pane >= static_cast<int>(kStatusPaneSizing.size())) {
+            // Show control's state stands beside "MIDI: n", before the clock,
+            // and only while OSC or DMX is on.
+            label->setVisible(false);
+            bar->insertPermanentWidget(4, label);
+            continue;
+        }
         const QString sizing = ToQString(kStatusPaneSizing[static_cast<std::size_t>(pane)]);
         const int margins = 2 * label->frameWidth() + label->margin() * 2 + 4;
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(sizing) + margins);
@@ -137,6 +144,7 @@ void CMainFrame::BuildStatusBar() {
 void CMainFrame::SetStatusPane(int pane, const QString& text) {
     if (pane < 0 || pane >= kStatusPaneCount) return;
     panes_[static_cast<std::size_t>(pane)]->setText(text);
+    if (pane >= static_cast<int>(kStatusPaneSizing.size())) panes_[static_cast<std::size_t>(pane)]->setVisible(!text.isEmpty());
 }
 
 void CMainFrame::BuildToolBar() {

@@ -99,6 +99,15 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
                 return false;
             }
             options.commands.push_back(timed);
+        } else if (word == "--osc-port" || word == "--dmx-universe") {
+            std::int64_t n = 0;
+            if (!value(text)) return false;
+            const std::int64_t limit = word == "--osc-port" ? 65535 : 2147483647;
+            if (!ParseCount(text, n) || n > limit) {
+                error = word + " needs a number 0.." + std::to_string(limit) + ", not \"" + text + "\"";
+                return false;
+            }
+            (word == "--osc-port" ? options.oscPort : options.dmxUniverse) = static_cast<std::int32_t>(n);
         } else if (word == "--size") {
             if (!value(text)) return false;
             if (!ParseSize(text, options.width, options.height)) {
@@ -115,8 +124,8 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
 
 const char* FrontEndUsage() {
     return "usage: vyr-player [--headless [--ticks N] [--realtime] [--snapshot FILE.png] [--size WxH]\n"
-           "                  [--record FILE.ild] [--print-status] [--at TICK:COMMAND]...] [/s RATE] [/d MS]\n"
-           "                  [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
+           "                  [--record FILE.ild] [--print-status] [--at TICK:COMMAND]...] [--osc-port N]\n"
+           "                  [--dmx-universe U] [/s RATE] [/d MS] [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
            "  FILE ends in .ild, .abs, .txt, .cts or .clv and is opened and played at once.\n";
 }
 

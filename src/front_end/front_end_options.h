@@ -27,6 +27,8 @@ struct FrontEndOptions {
     bool printStatus = false;
     std::vector<TimedCommand> commands;  // --at, in the order given
     bool help = false;
+    std::optional<std::int32_t> oscPort;      // --osc-port: the OSC server's port for this run
+    std::optional<std::int32_t> dmxUniverse;  // --dmx-universe: the DMX universe for this run
 };
 
 // Splits argv (without the program name) into front-end options and the

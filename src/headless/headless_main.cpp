@@ -10,6 +10,8 @@
 #include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
+#include "platform/liblo/osc_service_liblo.h"
+#include "platform/ola/dmx_service_ola.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "platform/rtmidi/midi_service_rtmidi.h"
@@ -31,7 +33,11 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     const std::unique_ptr<MidiService> midi = MakeMidiService();
     CSerialWnd serialPort(host);
-    Application application(host, *libraries, *midi, SystemFileDurability(), ProgramDirectory(), nullptr, &serialPort);
+    LibloOscService osc(host);
+    OlaDmxService dmx(host, OlaRpcPortFromEnvironment());
+    Application application(host, *libraries, *midi, SystemFileDurability(), ProgramDirectory(), nullptr, &serialPort,
+                            ShowControlServices{&osc, &dmx});
+    application.SetShowControlOverrides(options.oscPort, options.dmxUniverse);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();
@@ -86,6 +92,8 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
 
     if (options.printStatus) {
         for (int pane = 0; pane < 5; ++pane) std::printf("pane %d: %s\n", pane, host.StatusPane(pane).c_str());
+        // The show control pane exists only while OSC or DMX is on.
+        if (!host.StatusPane(5).empty()) std::printf("pane 5: %s\n", host.StatusPane(5).c_str());
         std::printf("title: %s\n", host.DocumentTitle().c_str());
     }
     return status;

@@ -27,7 +27,8 @@ public:
     // `durability` syncs the definition files the abstract panel saves.
     DialogCommands(Host& host, Settings& settings, DeviceSlots& devices, DisplayTimer& timer,
                    ComSettingsControl& com, std::string programDirectory, DialogWindowFactory* windows,
-                   RandomSource random, FileDurability durability = {})
+                   RandomSource random, FileDurability durability = {},
+                   ShowControlSettingsControl* showControl = nullptr)
         : host_(host),
           settings_(settings),
           devices_(devices),
@@ -36,7 +37,8 @@ public:
           programDirectory_(std::move(programDirectory)),
           windows_(windows),
           random_(std::move(random)),
-          durability_(durability) {}
+          durability_(durability),
+          showControl_(showControl) {}
     ~DialogCommands() { CloseAll(); }
     DialogCommands(const DialogCommands&) = delete;
     DialogCommands& operator=(const DialogCommands&) = delete;
@@ -81,6 +83,7 @@ private:
     DialogWindowFactory* windows_;
     RandomSource random_;
     FileDurability durability_;
+    ShowControlSettingsControl* showControl_;
 
     std::vector<OpenSheet> sheets_;
     std::unique_ptr<CAbstractControl> abstractControl_;

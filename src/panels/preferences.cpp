@@ -399,7 +399,8 @@ bool CPrefProppageComSettings::OnClick(int id) {
 // The sheet ----------------------------------------------------------------
 
 const std::array<const char*, CPreferenceSheet::kPageCount> CPreferenceSheet::kPageTitles{
-    "Output", "Display Timer", "Color", "Live Control", "Beam View", "ILDA Recording", "COM Settings"};
+    "Output", "Display Timer", "Color", "Live Control", "Beam View", "ILDA Recording", "COM Settings",
+    "Show Control"};
 
 void CPreferenceSheet::ShowPage(int index) {
     switch (index) {
@@ -410,6 +411,7 @@ void CPreferenceSheet::ShowPage(int index) {
         case 4: beamView.OnSetActive(); break;
         case 5: ildaRecording.OnSetActive(); break;
         case 6: comSettings.OnSetActive(); break;
+        case 7: showControlPage.OnSetActive(); break;
         default: break;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "panels/show_control_page.h"
 #include "platform/host.h"
 #include "playback/main_loop.h"
 #include "remote/serial_settings.h"
@@ -319,24 +320,26 @@ private:
     bool loaded_ = false;
 };
 
-// "VYR Player Preferences": the seven pages in order. Every control writes
+// "VYR Player Preferences": the pages in order. Every control writes
 // into the view's settings at the moment it changes; there is no OK or Cancel.
 class CPreferenceSheet {
 public:
-    static constexpr int kPageCount = 7;
+    static constexpr int kPageCount = 8;
     static const std::array<const char*, kPageCount> kPageTitles;
 
+    // `showControl` reaches OSC and DMX; null: the page only edits the settings.
     CPreferenceSheet(Settings& settings, DeviceSlots& devices, DisplayTimer& timer, Host& host,
-                     ComSettingsControl& port)
+                     ComSettingsControl& port, ShowControlSettingsControl* showControl = nullptr)
         : output(settings, devices),
           displayTimer(settings, devices, timer, host),
           color(settings),
           liveControl(settings),
           beamView(settings),
           ildaRecording(settings),
-          comSettings(settings, port) {}
+          comSettings(settings, port),
+          showControlPage(settings, showControl) {}
 
-    // Page `index` (0..6) is shown; it loads its values the first time.
+    // Page `index` (0..7) is shown; it loads its values the first time.
     void ShowPage(int index);
 
     CPrefProppageOutput output;
@@ -346,6 +349,7 @@ public:
     CPrefProppageBeamView beamView;
     CPrefProppageIldaRecording ildaRecording;
     CPrefProppageComSettings comSettings;
+    CPrefProppageShowControl showControlPage;
 };
 
 }  // namespace vyr

@@ -18,9 +18,21 @@ std::string PpsText(std::int64_t rate) {
     return "PPS: " + std::to_string(rate);
 }
 
+int DisplayPeriodForSpeed(int configuredMs, int speed) {
+    if (speed <= 0 || speed == 128) return configuredMs;
+    const long long scaled = static_cast<long long>(configuredMs) * 128 / speed;
+    return static_cast<int>(scaled < 1 ? 1 : scaled);
+}
+
+void PlaybackLoop::SetSpeed(int speed) {
+    const int before = DisplayPeriod();
+    speed_ = speed;
+    if (playing != 0 && DisplayPeriod() != before) host_.SetTimer(DISPLAY_TIMER, DisplayPeriod());
+}
+
 void PlaybackLoop::OnDisplayPlay() {
     client_.StartMidi();
-    if (!host_.SetTimer(DISPLAY_TIMER, settings_.FRAME_DISPLAY_TIMER_VALUE)) {
+    if (!host_.SetTimer(DISPLAY_TIMER, DisplayPeriod())) {
         host_.MessageBox("OnDisplayPlay(): Can't install DISPLAY_TIMER.", MessageIcon::kInformation);
         return;
     }
@@ -138,7 +150,7 @@ void PlaybackLoop::OnPaint() {
 bool PlaybackLoop::ReinstallDisplayTimer() {
     if (playing == 0) return true;
     host_.KillTimer(DISPLAY_TIMER);
-    return host_.SetTimer(DISPLAY_TIMER, settings_.FRAME_DISPLAY_TIMER_VALUE);
+    return host_.SetTimer(DISPLAY_TIMER, DisplayPeriod());
 }
 
 void PlaybackLoop::KillAllTimers() {

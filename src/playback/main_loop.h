@@ -57,9 +57,16 @@ class DisplayTimer {
 public:
     virtual ~DisplayTimer() = default;
     // While playing, installs the display timer again with the configured
-    // period (nothing to do while paused); false when it could not be installed.
+    // period, under show control's speed (nothing to do while paused); false
+    // when it could not be installed.
     virtual bool ReinstallDisplayTimer() = 0;
 };
+
+// The display period under a show-control speed value: the configured period
+// x 128 / speed (255 plays nearly twice as fast, 64 at half speed), at least
+// 1 ms. Speed 128, and 0 (a console that does not drive the channel), leave
+// the configured period.
+int DisplayPeriodForSpeed(int configuredMs, int speed);
 
 // Playback is driven by the view's timers, all on the user-interface thread:
 // the display tick, the half-second rate report, the 10 ms clock and the
@@ -109,6 +116,12 @@ public:
     // in) nothing is done: the tick under way draws anyway.
     void ShowSelectionNow(bool newSelection);
 
+    // Show control's speed (see DisplayPeriodForSpeed); while playing, a
+    // change installs the display timer again with the new period.
+    void SetSpeed(int speed);
+    int Speed() const { return speed_; }
+    int DisplayPeriod() const { return DisplayPeriodForSpeed(settings_.FRAME_DISPLAY_TIMER_VALUE, speed_); }
+
     std::int16_t playing = 0;
     std::uint32_t elapsed = 0;  // hundredths of a second
 
@@ -124,6 +137,7 @@ private:
     const ScriptState& script_;
     TickClient& client_;
     bool inDisplayTick_ = false;
+    int speed_ = 128;
 };
 
 }  // namespace vyr

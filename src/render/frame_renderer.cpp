@@ -357,7 +357,7 @@ void FrameRenderer::RenderTrack(Track& track, std::uint16_t frameRepeat) {
         preview_.SetCamera(state_.camera);
         preview_.SetupView();
     }
-    if (settings_.DISPLAY_LASER == 1 && state_.outputDevice != nullptr) {
+    if (settings_.DISPLAY_LASER == 1 && !state_.laserGate.Blanked() && state_.outputDevice != nullptr) {
         SetLaserViewport(*state_.outputDevice);
         state_.outputDevice->SetCamera(state_.camera);
         state_.outputDevice->SetupView();

@@ -20,6 +20,15 @@ struct PreviewRect {
     int Height() const { return bottom - top; }
 };
 
+// Show control's hold on the laser output, beside the settings: a lighting
+// console's master dimmer and laser enable, an OSC blackout. Never saved.
+struct LaserGate {
+    float dimmer = 1.0f;    // scales every lit laser colour; 1 = unchanged
+    bool blackout = false;  // OSC /vyr/blackout
+    bool disabled = false;  // the DMX laser-enable channel is below half
+    bool Blanked() const { return blackout || disabled; }
+};
+
 // What the view holds for the track being played: the working copies of its
 // settings and camera, which slot it is in, where its laser points go, and the
 // running state the renderers share across tracks and ticks.
@@ -39,6 +48,7 @@ struct PlayState {
     // The shared command record that scripts and the motion keys fill before
     // copying it into tracks.
     TrackCommand command;
+    LaserGate laserGate;
 };
 
 }  // namespace vyr

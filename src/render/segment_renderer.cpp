@@ -57,7 +57,8 @@ std::int16_t SegmentRenderer::DisplaySegment(const Point* from, const Point* to,
         if (preview) DrawPreview(s, view);
         if (record) RecordSegment(s, view);
     }
-    if (settings_.DISPLAY_LASER == 1) {
+    // Blanked by show control, the laser gets nothing, as with "Laser On" off.
+    if (settings_.DISPLAY_LASER == 1 && !state_.laserGate.Blanked()) {
         if (state_.outputDevice != nullptr) EmitLaser(s);
         ++state_.outputCounter;
     }
@@ -340,6 +341,13 @@ void SegmentRenderer::EmitLaser(const Segment& s) {
         lit = ColourBytes{ClampToByte(static_cast<float>(s.r) * settings_.MASTER_RED_INTENSITY),
                           ClampToByte(static_cast<float>(s.g) * settings_.MASTER_GREEN_INTENSITY),
                           ClampToByte(static_cast<float>(s.b) * settings_.MASTER_BLUE_INTENSITY), beamOn};
+        // The console's master dimmer scales what the colour mode and the
+        // master intensities made; the TTL inversion above is a switching
+        // signal with nothing to dim.
+        const float dimmer = state_.laserGate.dimmer;
+        if (dimmer < 1.0f) {
+            for (std::size_t c = 0; c < 3; ++c) lit[c] = ClampToByte(static_cast<float>(lit[c]) * dimmer);
+        }
     }
 
     if (s.toBlanked) {

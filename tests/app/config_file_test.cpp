@@ -663,3 +663,62 @@ TEST_F(ConfigFileTest, FailedWriteKeepsTheOldFileWhole) {
 
 }  // namespace
 }  // namespace vyr
+
+namespace vyr {
+namespace {
+
+// The show control keys follow the fixed ones, each on its own named line.
+TEST_F(ConfigFileTest, ShowControlKeysAreWrittenWhenSetAndReadByName) {
+    Settings s = Defaults();
+    s.OSC_PORT = 9000;
+    s.OSC_FEEDBACK = "127.0.0.1:7000";
+    s.DMX_START_CHANNEL = 17;
+    ASSERT_TRUE(WriteConfiguration(Ini(), s));
+    std::vector<std::string> lines = kDefaultLines;
+    lines.push_back("OSC_PORT=9000");
+    lines.push_back("OSC_FEEDBACK=127.0.0.1:7000");
+    lines.push_back("DMX_START_CHANNEL=17");
+    EXPECT_EQ(ReadFileBytes(Ini()), JoinFile(lines));
+    EXPECT_EQ(home.LogLines().back(), " DMX Start Channel: 17");
+
+    Settings back = Defaults();
+    ASSERT_TRUE(ReadConfiguration(Ini(), back));
+    EXPECT_EQ(back.OSC_PORT, 9000);
+    EXPECT_EQ(back.OSC_BIND, "127.0.0.1");
+    EXPECT_EQ(back.OSC_FEEDBACK, "127.0.0.1:7000");
+    EXPECT_EQ(back.DMX_UNIVERSE, 0);
+    EXPECT_EQ(back.DMX_START_CHANNEL, 17);
+}
+
+TEST_F(ConfigFileTest, ShowControlKeysInAnyOrderAmongUnknownLinesAndBadValuesKeepTheirDefaults) {
+    std::vector<std::string> lines = kDefaultLines;
+    lines.push_back("SOMETHING_NEWER=1");
+    lines.push_back("DMX_UNIVERSE = 4");
+    lines.push_back("OSC_PORT=70000");
+    lines.push_back("OSC_BIND=0.0.0.0");
+    lines.push_back("DMX_START_CHANNEL=506");
+    lines.push_back("no equals sign here");
+    Settings s = Defaults();
+    ASSERT_TRUE(ReadText(JoinFile(lines), s));
+    EXPECT_EQ(s.DMX_UNIVERSE, 4);
+    EXPECT_EQ(s.OSC_BIND, "0.0.0.0");
+    EXPECT_EQ(s.OSC_PORT, 0);
+    EXPECT_EQ(s.DMX_START_CHANNEL, 1);
+    const auto log = home.LogLines();
+    for (const char* key : {"OSC_PORT", "DMX_START_CHANNEL"}) {
+        EXPECT_TRUE(std::find(log.begin(), log.end(), "OnInitialUpdate(): Invalid value for " + std::string(key) +
+                                                          " in VYR_Player.ini, using its default.") != log.end())
+            << key;
+    }
+    EXPECT_EQ(log.back(), "OnInitialUpdate(): Initial values restored.");
+
+    // A file that fails among the fixed keys takes none of them either.
+    std::vector<std::string> broken(kDefaultLines.begin(), kDefaultLines.begin() + 30);
+    broken.push_back("OSC_PORT=9000");
+    Settings untouched = Defaults();
+    EXPECT_FALSE(ReadText(JoinFile(broken), untouched));
+    EXPECT_EQ(untouched.OSC_PORT, 0);
+}
+
+}  // namespace
+}  // namespace vyr

@@ -146,10 +146,10 @@ protected:
     std::unique_ptr<PreferencesDialog> dialog_;
 };
 
-TEST_F(PreferencesDialogTest, SevenPagesInOrderWithTheirSliders) {
+TEST_F(PreferencesDialogTest, ThePagesInOrderWithTheirSliders) {
     EXPECT_EQ(dialog_->windowTitle(), "VYR Player Preferences");
-    ASSERT_EQ(dialog_->Tabs().count(), 7);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(dialog_->Tabs().tabText(i), CPreferenceSheet::kPageTitles[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(dialog_->Tabs().count(), CPreferenceSheet::kPageCount);
+    for (int i = 0; i < CPreferenceSheet::kPageCount; ++i) EXPECT_EQ(dialog_->Tabs().tabText(i), CPreferenceSheet::kPageTitles[static_cast<std::size_t>(i)]);
     auto check = [](QWidget& page, const PrefSlider& s) {
         QSlider* slider = Child<QSlider>(page, s.id);
         ASSERT_NE(slider, nullptr) << s.id;
@@ -181,6 +181,48 @@ TEST_F(PreferencesDialogTest, SevenPagesInOrderWithTheirSliders) {
     }
     EXPECT_NE(Child<QCheckBox>(Page(6), 1874), nullptr);
     EXPECT_NE(Child<QPushButton>(Page(6), 1218), nullptr);
+    for (int id : CPrefProppageShowControl::kEdits) EXPECT_NE(Child<QLineEdit>(Page(7), id), nullptr) << id;
+}
+
+// Show control as the page reaches it: counts the times a change took effect.
+struct CountingShowControl final : ShowControlSettingsControl {
+    void Apply() override { ++applies; }
+    std::string Status() const override { return applies > 0 ? "OSC: 9000" : ""; }
+    int applies = 0;
+};
+
+TEST(ShowControlPageWidgets, EditsWriteTheSettingsAndLeavingThemApplies) {
+    TheApp();
+    test::FakeHost host;
+    Settings settings;
+    DeviceSlots devices;
+    test::PausedDisplayTimer timer;
+    NoComPort com;
+    CountingShowControl control;
+    CPreferenceSheet sheet{settings, devices, timer, host, com, &control};
+    PreferencesDialog dialog(sheet, nullptr);
+    dialog.Tabs().setCurrentIndex(7);
+    QWidget& page = *dialog.Tabs().widget(7);
+    QLineEdit* port = Child<QLineEdit>(page, CPrefProppageShowControl::kOscPort);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->text(), "0");
+    EXPECT_EQ(Child<QLineEdit>(page, CPrefProppageShowControl::kOscBind)->text(), "127.0.0.1");
+    port->selectAll();
+    port->insert("70000");
+    EXPECT_EQ(port->text(), "0");  // refused
+    port->selectAll();
+    port->insert("9000");
+    EXPECT_EQ(settings.OSC_PORT, 9000);
+    EXPECT_EQ(control.applies, 0);
+    Q_EMIT port->editingFinished();
+    EXPECT_EQ(control.applies, 1);
+    QLabel* state = page.findChild<QLabel*>("ShowControlState");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->text(), "OSC: 9000");
+    QLineEdit* universe = Child<QLineEdit>(page, CPrefProppageShowControl::kDmxUniverse);
+    universe->selectAll();
+    universe->insert("4");
+    EXPECT_EQ(settings.DMX_UNIVERSE, 4);
 }
 
 TEST_F(PreferencesDialogTest, TheFirstPageShowsTheSettingsAndItsControlsWriteThem) {

@@ -1,0 +1,248 @@
+// Network show control in a whole started view: from an OSC cue sent on the
+// loopback address to the live button pressed (its script's first frame drawn
+// at once; target: median under 1 ms, as the serial cue), and from a DMX frame
+// handed over by the receiving thread to the master dimmer applied (target:
+// under 1 ms). Both go through the real hand-over to the user-interface thread.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <lo/lo.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "app/config_file.h"
+#include "core/log.h"
+#include "platform/dmx_service.h"
+#include "platform/liblo/osc_service_liblo.h"
+#include "platform/null/midi_service_null.h"
+#include "platform/posix/shared_library_dlopen.h"
+
+namespace {
+
+using namespace vyr;
+
+class QueueHost final : public Host {
+public:
+    void SetStatusPane(int, const std::string&) override {}
+    void MessageBox(const std::string&, MessageIcon) override {}
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    void SetDocumentTitle(const std::string&) override {}
+    bool SetTimer(int, int) override { return true; }
+    void KillTimer(int) override {}
+    Canvas* PreviewCanvas() override { return nullptr; }
+    std::optional<ScreenRect> MainWindowRect() const override { return std::nullopt; }
+    void MoveMainWindow(const ScreenRect&) override {}
+    void PostToUiThread(std::function<void()> work) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(work));
+        }
+        wake_.notify_one();
+    }
+    template <typename Done>
+    bool RunUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (!wake_.wait_until(lock, deadline, [this] { return !queue_.empty(); })) return false;
+                work = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            work();
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+};
+
+// A DMX service whose "receiving thread" is the benchmark's sender: frames go
+// through the same latch and one posted task as OLA's frames do.
+class HandOverDmx final : public DmxService {
+public:
+    explicit HandOverDmx(Host& host) : host_(host) {}
+    void Open(unsigned, DmxHandlers handlers) override {
+        target_ = std::make_shared<Target>();
+        target_->handlers = std::move(handlers);
+    }
+    void Close() override {
+        if (target_) target_->active = false;
+        target_.reset();
+    }
+    bool IsOpen() const override { return target_ != nullptr; }
+    // Called from another thread.
+    void Receive(const std::uint8_t* data, std::size_t size) {
+        std::shared_ptr<Target> target = target_;
+        if (target->latch.Put(data, size)) {
+            host_.PostToUiThread([target] {
+                if (!target->active) return;
+                if (auto frame = target->latch.Take()) target->handlers.frame(*frame);
+            });
+        }
+    }
+
+private:
+    struct Target {
+        DmxHandlers handlers;
+        DmxLatch latch;
+        bool active = true;
+    };
+    Host& host_;
+    std::shared_ptr<Target> target_;
+};
+
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+void Report(benchmark::State& state, std::vector<double>& latencies) {
+    if (latencies.empty()) return;
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["median_us"] = latencies[latencies.size() / 2];
+    state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
+}
+
+#if defined(VYR_RIYA_SIM_PATH)
+
+struct BenchHome {
+    BenchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vyr-bench-show-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) dir = pattern + "/";
+        setenv("VYR_RIYA_LIBRARY", VYR_RIYA_SIM_PATH, 1);
+        unsetenv("RIYA_SIM_OUT");
+        setenv("RIYA_SIM_DEVICES", "1", 1);
+        setenv("RIYA_SIM_NOT_READY", "0", 1);
+    }
+    ~BenchHome() {
+        Log::Instance().Close();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    void Configure(Settings configured) {
+        configured.DISPLAY_LASER = 1;
+        configured.CONTENT_DIRECTORY_NAME = dir;
+        WriteConfiguration(dir + kConfigurationFileName, configured);
+        const std::string lights = "VYR_PLAYER_SCRIPT\nSCF 1 1.0\nJD 100\nES\n";
+        std::ofstream(dir + "one.cts", std::ios::binary) << lights;
+        std::ofstream(dir + "two.cts", std::ios::binary) << lights;
+        std::ofstream(dir + "cue.clv", std::ios::binary)
+            << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 one.cts One\n2 two.cts Two\n";
+    }
+    std::string dir;
+};
+
+void BM_OscCueLatency(benchmark::State& state) {
+    BenchHome home;
+    Settings configured;
+    configured.OSC_PORT = FreePort();
+    home.Configure(configured);
+    QueueHost host;
+    LibloOscService osc(host);
+    {
+        const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
+        NullMidiService midi;
+        Application application(host, *libraries, midi, FileDurability{}, home.dir, nullptr, nullptr,
+                                ShowControlServices{&osc, nullptr});
+        if (!application.Start({}) || !osc.IsOpen()) {
+            state.SkipWithError("start-up did not open the OSC port");
+        } else {
+            COrbit3DView& view = *application.View();
+            view.files().OnOpenIldaFile(std::string(VYR_ASSETS_DIR) + "/demo.ild");
+            view.OnOpenClvFile(home.dir + "cue.clv");
+            CLiveControl* panel = view.liveControl();
+            lo_address player = lo_address_new("127.0.0.1", std::to_string(osc.Port()).c_str());
+            std::vector<double> latencies;
+            int cue = 1;
+            for (auto _ : state) {
+                cue = 3 - cue;
+                const auto start = std::chrono::steady_clock::now();
+                lo_send(player, "/vyr/cue", "i", cue);
+                if (panel == nullptr || !host.RunUntil([&] { return panel->queButton == cue; })) {
+                    state.SkipWithError("the cue did not arrive");
+                    break;
+                }
+                const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+                state.SetIterationTime(elapsed.count());
+                latencies.push_back(elapsed.count() * 1e6);
+            }
+            lo_address_free(player);
+            Report(state, latencies);
+        }
+        application.Close();
+    }
+}
+BENCHMARK(BM_OscCueLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_DmxDimmerLatency(benchmark::State& state) {
+    BenchHome home;
+    Settings configured;
+    configured.DMX_UNIVERSE = 1;
+    home.Configure(configured);
+    QueueHost host;
+    HandOverDmx dmx(host);
+    {
+        const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
+        NullMidiService midi;
+        Application application(host, *libraries, midi, FileDurability{}, home.dir, nullptr, nullptr,
+                                ShowControlServices{nullptr, &dmx});
+        if (!application.Start({}) || !dmx.IsOpen()) {
+            state.SkipWithError("start-up did not open the DMX input");
+        } else {
+            COrbit3DView& view = *application.View();
+            std::vector<double> latencies;
+            std::uint8_t frame[512] = {0, 0, 255, 255, 128};
+            std::uint8_t level = 255;
+            for (auto _ : state) {
+                level = level == 255 ? 100 : 255;
+                frame[2] = level;
+                const float expected = static_cast<float>(level) / 255.0f;
+                const auto start = std::chrono::steady_clock::now();
+                std::thread console([&] { dmx.Receive(frame, sizeof frame); });
+                const bool applied = host.RunUntil([&] { return view.playState().laserGate.dimmer == expected; });
+                console.join();
+                if (!applied) {
+                    state.SkipWithError("the frame did not arrive");
+                    break;
+                }
+                const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+                state.SetIterationTime(elapsed.count());
+                latencies.push_back(elapsed.count() * 1e6);
+            }
+            Report(state, latencies);
+        }
+        application.Close();
+    }
+}
+BENCHMARK(BM_DmxDimmerLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+#endif
+
+}  // namespace

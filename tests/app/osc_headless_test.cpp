@@ -1,0 +1,169 @@
+// The real player binary, headless in real time, driven over OSC on the
+// loopback address: liblo's own oscsend sends the cues, a surface of the
+// test's own subscribes to the feedback, and the simulated DAC shows what
+// the laser got.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ilda_bytes.h"
+#include "support/osc_surface.h"
+#include "support/player_process.h"
+#include "support/riya_trace.h"
+#include "support/temp_home.h"
+
+namespace vyr {
+namespace {
+
+#ifdef VYR_PLAYER_PATH
+
+bool Lit(const test::RiyaCall& frame) {
+    return std::any_of(frame.points.begin(), frame.points.end(),
+                       [](const std::array<int, 6>& p) { return p[2] != 0 || p[3] != 0 || p[4] != 0; });
+}
+
+class OscHeadless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        if (std::system("command -v oscsend >/dev/null 2>&1") != 0) GTEST_SKIP() << "oscsend (liblo-tools) missing";
+        home_ = temp_.File("home");
+        std::filesystem::create_directory(home_);
+        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
+        port_ = test::FreeLoopbackPort();
+        ASSERT_GT(port_, 0);
+    }
+
+    std::string HomeFile(const std::string& name) const { return home_ + "/" + name; }
+
+    std::vector<std::string> Log() const {
+        return test::CrLfLines(test::ReadFileBytes(HomeFile("VYR_Player_log.txt")));
+    }
+    bool Logged(const std::string& line) const {
+        const auto log = Log();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    bool WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && player_.Running(); ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    void Launch(const std::string& arguments) {
+        std::filesystem::remove(HomeFile("VYR_Player_log.txt"));
+        ASSERT_TRUE(player_.Start("env VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
+                                  "' --headless --realtime " + arguments + " >'" + temp_.File("stdout.txt") +
+                                  "' 2>'" + temp_.File("stderr.txt") + "'"));
+    }
+
+    // oscsend, liblo's own client, to the player.
+    bool OscSend(const std::string& message) {
+        const std::string command = "oscsend 127.0.0.1 " + std::to_string(port_) + " " + message;
+        return std::system(command.c_str()) == 0;
+    }
+
+    std::vector<test::RiyaCall> Frames() const { return test::CallsOf(riya_->Trace(), "RiSetShowCadr"); }
+
+    test::TempHome temp_;
+    std::string home_;
+    std::unique_ptr<test::RiyaSimEnvironment> riya_;
+    test::PlayerProcess player_;
+    test::OscSurface surface_;
+    int port_ = 0;
+};
+
+TEST_F(OscHeadless, CuesBlackoutFeedbackAndAFloodOfGarbage) {
+    // A first run writes the configuration file the test then edits.
+    Launch("--ticks 1");
+    ASSERT_EQ(player_.Wait(std::chrono::seconds(20)), 0);
+    std::filesystem::create_directory(HomeFile("shows"));
+    ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), "DISPLAY_LASER", "1"));
+    ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), "CONTENT_DIRECTORY_NAME", HomeFile("shows/")));
+    test::WriteFileBytes(HomeFile("shows/square.ild"), test::SquareIlda(2));
+    test::WriteFileBytes(HomeFile("shows/idle.cts"), "VYR_PLAYER_SCRIPT\r\nJD 1000\r\n");
+    test::WriteFileBytes(HomeFile("shows/cue.cts"),
+                         "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
+    test::WriteFileBytes(HomeFile("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 idle.cts Idle\r\n"
+                                               "PAGE 2\r\n3 cue.cts Three\r\n");
+    std::filesystem::remove(riya_->TracePath());
+
+    Launch("--osc-port " + std::to_string(port_) + " '" + HomeFile("show.clv") + "'");
+    const std::string listening = "OpenShowControl(): OSC server listening on 127.0.0.1:" + std::to_string(port_) + ".";
+    ASSERT_TRUE(WaitFor([&] { return Logged(listening); })) << test::ReadFileBytes(temp_.File("stderr.txt"));
+
+    // The surface subscribes and gets the whole status.
+    ASSERT_TRUE(surface_.SendMessage(port_, lo_message_new(), "/vyr/subscribe"));
+    std::string path, text;
+    std::vector<int> numbers;
+    int from = 0;
+    std::vector<std::string> got;
+    for (int i = 0; i < 4 && surface_.Receive(path, numbers, text, from, 5000); ++i) got.push_back(path);
+    ASSERT_EQ(got, (std::vector<std::string>{"/vyr/status/page", "/vyr/status/cue", "/vyr/status/playing",
+                                             "/vyr/status/script"}));
+    EXPECT_EQ(from, port_);
+
+    // A release does nothing; page and cue from oscsend play the cue's script.
+    ASSERT_TRUE(OscSend("/vyr/page f 0.0"));
+    ASSERT_TRUE(OscSend("/vyr/page i 2"));
+    ASSERT_TRUE(OscSend("/vyr/cue f 3.0"));
+    bool sawCue = false;
+    for (int i = 0; i < 20 && !sawCue && surface_.Receive(path, numbers, text, from, 5000); ++i) {
+        sawCue = path == "/vyr/status/cue" && numbers == std::vector<int>{3} && text == "Three";
+    }
+    EXPECT_TRUE(sawCue);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto frames = Frames();
+        return std::count_if(frames.begin(), frames.end(), Lit) >= 3;
+    }));
+
+    // Blackout: the laser goes dark at once and stays dark while it holds.
+    ASSERT_TRUE(OscSend("/vyr/blackout i 1"));
+    ASSERT_TRUE(WaitFor([&] { return !Frames().empty() && !Lit(Frames().back()); }));
+    const std::size_t darkAt = Frames().size();
+    // Five display periods pass (500 ms of the player's 100 ms ticks); nothing more reaches the laser.
+    ASSERT_TRUE(OscSend("/vyr/command i 30002"));  // pause,
+    ASSERT_TRUE(OscSend("/vyr/command i 30001"));  // play: the transport still answers
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto during = Frames();
+    for (std::size_t i = darkAt; i < during.size(); ++i) EXPECT_FALSE(Lit(during[i])) << i;
+    ASSERT_TRUE(OscSend("/vyr/blackout f 0.0"));
+    ASSERT_TRUE(WaitFor([&] { return Lit(Frames().back()); }));
+
+    // A flood of garbage: the player keeps running and answering, the log stays short.
+    const std::string junk = "garbage, not OSC";
+    for (int i = 0; i < 10000; ++i) surface_.SendTo(port_, junk.data(), junk.size());
+    // The kernel may drop some of a flood; the surface asks again, as it would.
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i) {
+        ASSERT_TRUE(surface_.SendMessage(port_, lo_message_new(), "/vyr/subscribe"));
+        answered = surface_.Receive(path, numbers, text, from, 200);
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(player_.Running());
+
+    ASSERT_EQ(player_.Stop(), 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
+    const auto log = Log();
+    const auto malformed = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("OnOscMessage():", 0) == 0;
+    });
+    EXPECT_GE(malformed, 1);
+    EXPECT_LE(malformed, 40);
+    EXPECT_EQ(log.back(), "Terminating program VYR_Player...");
+    // The port given for the run is saved like any other setting.
+    EXPECT_NE(test::ReadFileBytes(HomeFile("VYR_Player.ini")).find("\r\nOSC_PORT=" + std::to_string(port_) + "\r\n"),
+              std::string::npos);
+}
+
+#endif
+
+}  // namespace
+}  // namespace vyr
