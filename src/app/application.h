@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
+#include "core/player_paths.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
 #include "platform/null/serial_port_null.h"
@@ -20,17 +21,18 @@ namespace vyr {
 // virtual clock) and the platform services, then feeds the view.
 class Application {
 public:
+    // `paths` names the folders of the configuration, the log and the font.
     // `liveWindows` puts up the live control panel's window; null without
     // windows. `serialPort`, the remote-control port, must outlive the
     // application; without one the player runs as with no serial port present.
     Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, SyncFileFunction syncFile,
-                std::string programDirectory, LiveControlWindowFactory* liveWindows = nullptr,
+                PlayerPaths paths, LiveControlWindowFactory* liveWindows = nullptr,
                 SerialPort* serialPort = nullptr)
         : host_(host),
           libraries_(libraries),
           midi_(midi),
           syncFile_(syncFile),
-          programDirectory_(std::move(programDirectory)),
+          paths_(std::move(paths)),
           liveWindows_(liveWindows),
           serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_) {}
     ~Application() { Close(); }
@@ -48,14 +50,14 @@ public:
     COrbit3DView* View() { return view_.get(); }
     // The front end's maker of dialog windows (none by default); set before Start.
     void SetDialogWindows(DialogWindowFactory* windows) { dialogWindows_ = windows; }
-    const std::string& ProgramDirectoryPath() const { return programDirectory_; }
+    const std::string& ProgramDirectoryPath() const { return paths_.configDirectory; }
 
 private:
     Host& host_;
     SharedLibraryLoader& libraries_;
     MidiService& midi_;
     SyncFileFunction syncFile_;
-    const std::string programDirectory_;
+    const PlayerPaths paths_;
     LiveControlWindowFactory* liveWindows_;
     NullSerialPort noSerialPort_;
     SerialPort& serialPort_;

@@ -48,14 +48,15 @@ class COrbit3DView {
 public:
     // `libraries` loads the DAC library, `midiService` offers the MIDI input
     // devices, `syncFile` makes the configuration
-    // file durable, `programDirectory` holds the configuration file and the
-    // default font. `commandLine` is the record the application start parsed;
+    // file durable, `programDirectory` holds the configuration file, `fontPath`
+    // names the default font. `commandLine` is the record the application start parsed;
     // the first update applies it and then clears its flags. `serialPort` is
     // the remote-control port (closed); the view opens it at start-up when the
     // configuration enables it and closes it at shutdown. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
-                 std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
+                 std::string programDirectory, std::string fontPath, CommandLineOptions& commandLine,
+                 SerialPort& serialPort,
                  LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
@@ -143,6 +144,7 @@ private:
     MidiService& midiService_;
     SyncFileFunction syncFile_;
     const std::string programDirectory_;
+    const std::string fontPath_;
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
     LiveControlWindowFactory* liveWindows_;

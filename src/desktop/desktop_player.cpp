@@ -8,11 +8,11 @@
 
 namespace vyr {
 
-DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, std::string programDirectory)
+DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, PlayerPaths paths)
     : host_(frame_),
       serialPort_(host_),
       liveWindows_(frame_, [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); }),
-      application_(host_, libraries, midi, SyncFileToDisk, std::move(programDirectory), &liveWindows_,
+      application_(host_, libraries, midi, SyncFileToDisk, std::move(paths), &liveWindows_,
                    &serialPort_) {
     frame_.onCommand = [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); };
     frame_.onClose = [this] { return CloseRequested(); };

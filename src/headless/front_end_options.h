@@ -27,15 +27,16 @@ struct FrontEndOptions {
     bool printStatus = false;
     std::vector<TimedCommand> commands;  // --at, in the order given
     bool help = false;
+    bool version = false;
 };
 
 // Splits argv (without the program name) into front-end options and the
-// program's words. Returns false with a message for an unknown option or a
-// bad value.
+// program's words. Returns false with a one-line message for an unknown
+// option or a bad value.
 bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOptions& options,
                           std::vector<std::string>& programWords, std::string& error);
 
-// The usage text of the front-end options.
+// The usage text: the program's own options and the front end's, one a line.
 const char* FrontEndUsage();
 
 }  // namespace vyr
