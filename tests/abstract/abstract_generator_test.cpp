@@ -288,7 +288,8 @@ struct ReferenceCase {
 };
 
 std::vector<ReferenceCase> LoadReference() {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "abstract_reference.txt";
+    // Not __FILE__: a compiler cache may make it relative to the build folder.
+    const auto path = std::filesystem::path(VYR_TESTS_SOURCE_DIR) / "abstract" / "abstract_reference.txt";
     std::ifstream in(path);
     std::vector<ReferenceCase> cases;
     std::string line;

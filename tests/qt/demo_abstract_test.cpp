@@ -19,8 +19,7 @@ namespace vyr {
 namespace {
 
 std::string DemoPath() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "demo.abs")
-        .string();
+    return (std::filesystem::path(VYR_ASSETS_DIR) / "demo.abs").string();
 }
 
 TEST(DemoPattern, DrawsALargeColourfulFigure) {
