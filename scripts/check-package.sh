@@ -33,18 +33,22 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== lintian"
-lintian --fail-on error --info "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+lintian_status=0
+lintian --fail-on error --info "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.txt" || true
+((lintian_status == 0)) || fail "lintian reports errors"
 
 echo "== desktop entry and AppStream metadata"
 dpkg-deb -x "$deb" "$work/unpacked"
 desktop-file-validate "$work/unpacked/usr/share/applications/vyr-player.desktop"
 appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/org.vyrplayer.VyrPlayer.metainfo.xml"
 
-# What the system folders hold before: the package must leave them so.
+# What the system folders hold before: the package must leave them so. The
+# indexes that the desktop, icon and MIME triggers rebuild may appear on a
+# machine that had none; they belong to those tools, not to the package.
 system_files() {
   find /usr /etc /opt /var/lib/dpkg/info -xdev \( -type f -o -type l -o -type d \) 2>/dev/null |
-    grep -v -E '/__pycache__(/|$)|\.pyc$' | sort
+    grep -v -E '/__pycache__(/|$)|\.pyc$|/mimeinfo\.cache$|/icon-theme\.cache$' | sort
 }
 $SUDO useradd --create-home --home-dir "$work/home" --shell /bin/sh "$user"
 system_files >"$work/before.txt"
@@ -88,6 +92,9 @@ echo "== dpkg --purge"
 $SUDO dpkg --purge vyr-player
 system_files >"$work/after.txt"
 if ! diff -u "$work/before.txt" "$work/after.txt"; then
+  fail "the package left files behind (above)"
+fi
+if grep -i -E 'vyr' "$work/after.txt"; then
   fail "the package left files behind (above)"
 fi
 echo "check-package: $deb passed"
