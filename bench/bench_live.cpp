@@ -23,6 +23,7 @@
 #include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/fake_host.h"
+#include "support/playback_hooks.h"
 #include "support/render_stack.h"
 
 namespace {
@@ -66,7 +67,8 @@ void BM_ReadCLVFile(benchmark::State& state) {
     stack.settings.CONTENT_DIRECTORY_NAME = file.Directory();
     DeviceSlots devices;
     ScriptState script;
-    PlaybackLoop loop(host, stack.settings, stack.state, stack.renderer, devices, script);
+    test::TickHooks tick;
+    PlaybackLoop loop(host, stack.settings, stack.state, stack.renderer, devices, script, tick);
     std::int64_t buttons = 0;
     for (auto _ : state) {
         CLiveControl panel(host, stack.settings, script, stack.state, loop, nullptr);

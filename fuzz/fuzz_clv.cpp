@@ -21,6 +21,7 @@
 #include "playback/main_loop.h"
 #include "render/device_setup.h"
 #include "support/fake_host.h"
+#include "support/playback_hooks.h"
 #include "support/render_stack.h"
 
 namespace {
@@ -52,9 +53,9 @@ struct Rig {
     test::RenderStack stack{&host.canvas};
     DeviceSlots devices;
     ScriptState script;
-    PlaybackLoop loop{host, stack.settings, stack.state, stack.renderer, devices, script};
-    std::unique_ptr<CLiveControl> panel;
-    LiveControlCommands live{host,  stack.settings, script, stack.state, loop, panel, nullptr,
+    test::TickHooks tick;
+    PlaybackLoop loop{host, stack.settings, stack.state, stack.renderer, devices, script, tick};
+    LiveControlCommands live{host, stack.settings, script, stack.state, loop, nullptr,
                              [this](std::string_view) {
                                  script.Close();
                                  script.playing = false;
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int descriptors = OpenDescriptors();
     rig.live.OnOpenClvFile(path);
-    if (CLiveControl* panel = rig.panel.get()) {
+    if (CLiveControl* panel = rig.live.Panel()) {
         for (int page = 0; page <= CLiveControl::kPages + 1; ++page) {
             panel->SelectPage(page);
             for (int button = 0; button <= CLiveControl::kButtons + 1; ++button) {
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         rig.live.OnCommand(kCmdLiveClose);
     }
-    if (rig.panel != nullptr || rig.script.stream != nullptr) std::abort();
+    if (rig.live.Panel() != nullptr || rig.script.stream != nullptr) std::abort();
     if (OpenDescriptors() != descriptors) std::abort();
     rig.host.canvas.Clear();
     rig.host.messages.clear();

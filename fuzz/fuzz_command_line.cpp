@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "headless/front_end_options.h"
+#include "front_end/front_end_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Words are separated by NUL bytes, as the operating system hands them over.

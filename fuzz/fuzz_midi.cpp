@@ -23,6 +23,7 @@
 #include "remote/midi.h"
 #include "remote/midi_control.h"
 #include "support/fake_host.h"
+#include "support/playback_hooks.h"
 #include "support/render_stack.h"
 
 namespace {
@@ -62,7 +63,7 @@ struct Rig {
         std::ofstream(dir + "/show.clv", std::ios::binary)
             << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 a.cts A\n2 b.cts B\n48 c.cts C\nPAGE 12\n1 c.cts C\n";
         live.OnOpenClvFile(dir + "/show.clv");
-        if (!panel) std::abort();
+        if (live.Panel() == nullptr) std::abort();
     }
 
     std::string dir;
@@ -70,15 +71,14 @@ struct Rig {
     test::RenderStack stack{&host.canvas};
     DeviceSlots devices;
     ScriptState script;
-    PlaybackLoop loop{host, stack.settings, stack.state, stack.renderer, devices, script};
-    std::unique_ptr<CLiveControl> panel;
-    std::unique_ptr<CLiveControl> closed;  // the panel while it is "closed"
-    LiveControlCommands live{host,  stack.settings, script, stack.state, loop, panel, nullptr,
+    test::TickHooks tick;
+    PlaybackLoop loop{host, stack.settings, stack.state, stack.renderer, devices, script, tick};
+    LiveControlCommands live{host, stack.settings, script, stack.state, loop, nullptr,
                              [this](std::string_view) {
                                  script.Close();
                                  script.playing = false;
                              }};
-    ViewMidiTarget view{panel, [](int command) {
+    ViewMidiTarget view{live, [](int command) {
                             const bool zoom = command == 30300 || command == 30301;
                             const bool rotation = command >= 30100 && command <= 30105;
                             if (!zoom && !rotation) std::abort();
@@ -86,19 +86,21 @@ struct Rig {
                         }};
 };
 
-// Checks what MIDI asks of the panel before the panel is asked.
+// Checks what MIDI asks of the panel before the panel is asked. While
+// `panelShown` is false the target stands for a view whose panel is closed.
 class CheckingTarget final : public MidiTarget {
 public:
     explicit CheckingTarget(MidiTarget& inner) : inner_(inner) {}
-    bool LivePanelOpen() const override { return inner_.LivePanelOpen(); }
+    bool LivePanelOpen() const override { return panelShown && inner_.LivePanelOpen(); }
     void PressButton(int n) override {
-        if (n < 1 || n > 48 || !inner_.LivePanelOpen()) std::abort();
+        if (n < 1 || n > 48 || !LivePanelOpen()) std::abort();
         inner_.PressButton(n);
     }
     void SelectPage(int n) override {
-        if (n < 1 || n > 12 || !inner_.LivePanelOpen()) std::abort();
+        if (n < 1 || n > 12 || !LivePanelOpen()) std::abort();
         inner_.SelectPage(n);
     }
+    bool panelShown = true;
     void RunCommand(int command) override { inner_.RunCommand(command); }
 
 private:
@@ -109,7 +111,6 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig rig;
-    if (!rig.panel) rig.panel = std::move(rig.closed);
     FuzzService service;
     Midi midi(service);
     if (!midi.initialised || service.callback == nullptr) std::abort();
@@ -133,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 midi.Stop();
                 break;
             case 7:
-                if (rig.panel) rig.closed = std::move(rig.panel);
-                else rig.panel = std::move(rig.closed);
+                target.panelShown = !target.panelShown;
                 break;
             default:
                 service.callback(kind, service.contexts[op & 1], message, static_cast<std::uint32_t>(at));

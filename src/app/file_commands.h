@@ -12,7 +12,7 @@
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "render/play_state.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr {
 

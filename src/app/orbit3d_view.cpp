@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/config_file.h"
 #include "abstract/abstract.h"
+#include "app/apply_command_line.h"
+#include "app/config_file.h"
 #include "core/log.h"
 #include "app/main_window.h"
 
@@ -34,9 +35,13 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       commandLine_(commandLine),
       serialPort_(serialPort),
       liveWindows_(liveWindows),
-      mainForm_(tracks_, settings_, form_) {
-    serialRemote_ = std::make_unique<SerialRemote>(
-        serialPort_, serialLine_, [this](const RemoteCommand& command) { CarryOutRemoteCommand(command); });
+      mainForm_(tracks_, settings_, form_),
+      placement_(host_, settings_) {
+    // Remote commands land on the live control panel, which exists from the
+    // first update on; the port opens only then.
+    serialRemote_ = std::make_unique<SerialRemote>(serialPort_, serialLine_, [this](const RemoteCommand& command) {
+        if (live_) live_->OnRemoteCommand(command);
+    });
     // The port drops notifications still queued once it is closed, and the
     // view closes it before it goes.
     serialLink_ = std::make_unique<SerialLink>(
@@ -60,26 +65,23 @@ void COrbit3DView::OnInitialUpdate() {
     segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas, recorder_.get());
     renderer_ = std::make_unique<FrameRenderer>(tracks_, settings_, state_, *manipulator_, *segments_,
                                                 devices_.slots, preview, fonts_, canvas, recorder_.get());
-    loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_);
-    loop_->onPreviewRecomputed = [this] { PreviewRecomputed(); };
-    live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveControl_,
-                                                  liveWindows_,
+    loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_,
+                                           static_cast<TickClient&>(*this));
+    live_ = std::make_unique<LiveControlCommands>(host_, settings_, script_, state_, *loop_, liveWindows_,
                                                   [this](std::string_view text) { StopScript(text); });
     files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
                                             programDirectory_, *live_);
     interpreter_ = std::make_unique<ScriptInterpreter>(
         host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
         [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
-    loop_->readCtsFile = [this] { interpreter_->ReadCtsFile(); };
     motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command);
     motion_->displayAllTracks = [this] { renderer_->DisplayAllTracks(); };
     drag_ = std::make_unique<MouseDrag>(tracks_, settings_, form_.trackEffects, state_, *manipulator_);
     renderer_->beforeTracks = [this] { drag_->DragInertiaStep(); };
     renderer_->afterTracks = [this] { drag_->EndOfDisplayTick(); };
     renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
-    loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
     comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
-    dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
+    dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, *loop_, *comSettings_, programDirectory_,
                                                 dialogWindows_, random_);
     tracks_.onRemove = [this](const Track& track) { dialogs_->OnTrackRemoved(track); };
     files_->onScriptOpened = [this] { dialogs_->ResetAbstractControl(); };
@@ -111,7 +113,7 @@ void COrbit3DView::OnInitialUpdate() {
     if (devices_.slots[0]) devices_.slots[0]->basePort = settings_.PORT_BASE_ADDRESS;
 
     settings_.ResetWorkingValues();
-    ApplyCommandLine();
+    ApplyCommandLine(commandLine_, settings_, *files_, *loop_);
 
     ConfigureOutputDevices(devices_, settings_);
 
@@ -136,47 +138,8 @@ void COrbit3DView::CreateMidi() {
     }
     LogMessage("Midi object successfully created and initialized.");
     host_.SetStatusPane(3, "MIDI: " + std::to_string(midi_->deviceCount));
-    midiTarget_ = std::make_unique<ViewMidiTarget>(liveControl_, [this](int command) { return OnCommand(command); });
+    midiTarget_ = std::make_unique<ViewMidiTarget>(*live_, [this](int command) { return OnCommand(command); });
     midiControl_ = std::make_unique<MidiControl>(*midi_, *midiTarget_);
-    loop_->startMidi = [this] { midi_->Start(); };
-    loop_->stopMidi = [this] { midi_->Stop(); };
-    loop_->pollMidi = [this] { return midiControl_->OnDisplayTick(); };
-}
-
-void COrbit3DView::ApplyCommandLine() {
-    const CommandLineOptions& options = commandLine_;
-    if (options.Has(CommandLineOptions::kFileName)) {
-        LogMessage("Command Line: Input File Name is [" + options.fileName + "]");
-        const std::string extension = FileNameExtension(options.fileName);
-        LogMessage("Command Line: Input File Name Extension is [" + extension + "]");
-        int command = 0;
-        if (extension == "ILD") command = kCmdOpenIlda;
-        if (extension == "ABS") command = kCmdOpenAbs;
-        if (extension == "TXT") command = kCmdOpenText;
-        if (extension == "CTS") command = kCmdOpenCts;
-        if (extension == "CLV") command = kCmdOpenClv;
-        if (command != 0) files_->Open(command, options.fileName);
-        if (command != 0) loop_->OnDisplayPlay();
-    }
-    if (options.Has(CommandLineOptions::kScanRate)) {
-        const std::uint16_t rate = static_cast<std::uint16_t>(options.scanRate);
-        LogMessage("Command Line: Scan Rate is " + std::to_string(rate));
-        if (rate >= 1000 && rate <= 50000) settings_.OUTPUT_PPS = rate;
-    }
-    if (options.Has(CommandLineOptions::kFrameDelay)) {
-        const std::uint16_t delay = static_cast<std::uint16_t>(options.frameDelay);
-        LogMessage("Command Line: Frame Delay is " + std::to_string(delay));
-        if (delay <= 1000) settings_.FRAME_DISPLAY_TIMER_VALUE = delay;
-    }
-    if (options.Has(CommandLineOptions::kBlankingShift)) {
-        LogMessage("Command Line: Blanking Shift is " + std::to_string(options.blankingShift));
-        if (options.blankingShift >= -50 && options.blankingShift <= 50) settings_.BLANKING_SHIFT = options.blankingShift;
-    }
-    if (options.Has(CommandLineOptions::kInvertBlanking)) {
-        LogMessage("Command Line: Invert Blanking");
-        settings_.INVERT_BLANKING = 1;
-    }
-    commandLine_.flags = 0;
 }
 
 bool COrbit3DView::OnCommand(int command) {
@@ -222,21 +185,6 @@ void COrbit3DView::OnLButtonDown(int x, int y) {
     if (drag_) drag_->OnLButtonDown(x, y, renderer_->ComputePreviewRect());
 }
 
-void COrbit3DView::CarryOutRemoteCommand(const RemoteCommand& command) {
-    if (!loop_ || command.kind == kRemoteNothing) return;
-    // The live control panel, while it is open, takes a remote command as the
-    // operator's click; its flag says whether a script was made current.
-    bool newSelection = false;
-    if (CLiveControl* panel = liveControl_.get()) {
-        if (command.kind == kRemotePage) panel->SelectPage(command.number);
-        if (command.kind == kRemoteCue) panel->PressButton(command.number);
-        newSelection = panel->newSelection != 0;
-    }
-    loop_->ShowSelectionNow(newSelection);
-    // Shown now, the selection is not the next tick's news any more.
-    if (CLiveControl* panel = liveControl_.get()) panel->newSelection = 0;
-}
-
 void COrbit3DView::OnFileCloseTrackList() {
     LogMessage("Entering OnFileClosetracklist()");
     loop_->StopForClose();
@@ -264,31 +212,12 @@ void COrbit3DView::OnDisplayRecord() {
     if (recorder_) recorder_->OnDisplayRecord();
 }
 
-void COrbit3DView::PreviewRecomputed() {
-    if (firstRefreshPending_) {
-        firstRefreshPending_ = false;
-        return;
-    }
-    if (windowPlacementPending_) {
-        host_.MoveMainWindow(ScreenRect{settings_.MAIN_WINDOW_LEFT, settings_.MAIN_WINDOW_TOP,
-                                        settings_.MAIN_WINDOW_RIGHT, settings_.MAIN_WINDOW_BOTTOM});
-        windowPlacementPending_ = false;
-    }
-}
-
 void COrbit3DView::WriteSettingsAtShutdown() {
     if (!ChangeDirectory(programDirectory_)) {
         LogMessage("~COrbit3DView(): Unable to return to root directory.");
         return;
     }
-    if (!firstRefreshPending_) {
-        if (const std::optional<ScreenRect> rect = host_.MainWindowRect()) {
-            settings_.MAIN_WINDOW_LEFT = rect->left;
-            settings_.MAIN_WINDOW_TOP = rect->top;
-            settings_.MAIN_WINDOW_RIGHT = rect->right;
-            settings_.MAIN_WINDOW_BOTTOM = rect->bottom;
-        }
-    }
+    placement_.StoreRectangle();
     serialLink_->StoreSettings();
     WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, syncFile_);
 }
@@ -297,20 +226,11 @@ COrbit3DView::~COrbit3DView() {
     // The dialogs' windows go first: nothing they hold may outlive the view.
     if (dialogs_) dialogs_->CloseAll();
     tracks_.onRemove = nullptr;
-    if (loop_) {
-        for (int id : {DISPLAY_TIMER, POINTS_PER_SECOND_TIMER, CLEAN_DISPLAY_TIMER, PLAYBACK_TIMER}) {
-            host_.KillTimer(id);
-        }
-    }
+    if (loop_) loop_->KillAllTimers();
     // A recording still running when the window closes is completed, not cut off.
     if (recorder_) recorder_->Finish();
     if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
-    if (loop_) {
-        loop_->pollMidi = nullptr;
-        loop_->startMidi = nullptr;
-        loop_->stopMidi = nullptr;
-    }
     midiControl_.reset();
     midi_.reset();
     serialLink_->Close();

@@ -9,6 +9,7 @@
 #include "app/serial_com_settings.h"
 #include "app/file_commands.h"
 #include "app/view_midi_target.h"
+#include "app/window_placement.h"
 #include "core/settings.h"
 #include "content/font_list.h"
 #include "content/ilda_recorder.h"
@@ -25,7 +26,7 @@
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
 #include "playback/mouse_drag.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
@@ -36,7 +37,7 @@
 #include "remote/midi.h"
 #include "remote/midi_control.h"
 #include "script/script_interpreter.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr {
 
@@ -44,7 +45,7 @@ namespace vyr {
 // the form's values and the script state, and builds the components that work
 // on them; the front end creates it, runs its first update, feeds it commands,
 // timer ticks and repaints, and destroys it when the main window closes.
-class COrbit3DView {
+class COrbit3DView final : private TickClient {
 public:
     // `libraries` loads the DAC library, `midiService` offers the MIDI input
     // devices, `syncFile` makes the configuration
@@ -123,7 +124,7 @@ public:
     MainForm& mainForm() { return mainForm_; }
     const RecorderState& recording() const { return recording_; }
     // The live control panel while it is open, else null.
-    CLiveControl* liveControl() { return liveControl_.get(); }
+    CLiveControl* liveControl() { return live_ ? live_->Panel() : nullptr; }
     void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
     // The MIDI input, null when no device could be used.
     const Midi* midi() const { return midi_.get(); }
@@ -134,10 +135,23 @@ public:
 
 private:
     void CreateMidi();
-    void ApplyCommandLine();
-    void PreviewRecomputed();
     void WriteSettingsAtShutdown();
-    void CarryOutRemoteCommand(const RemoteCommand& command);
+
+    // What the display tick calls beyond drawing.
+    void ReadCtsFile() override { interpreter_->ReadCtsFile(); }
+    bool PollMidi() override { return midiControl_ != nullptr && midiControl_->OnDisplayTick(); }
+    void StartMidi() override {
+        if (midi_) midi_->Start();
+    }
+    void StopMidi() override {
+        if (midi_) midi_->Stop();
+    }
+    bool NewLiveSelection() const override { return live_ != nullptr && live_->NewSelection(); }
+    void ClearNewLiveSelection() override {
+        if (live_) live_->ClearNewSelection();
+    }
+    void PreviewRecomputed() override { placement_.OnPreviewRecomputed(); }
+    void PointsPerSecondTick() override { drag_->DragRateReset(); }
 
     Host& host_;
     SharedLibraryLoader& libraries_;
@@ -162,6 +176,7 @@ private:
     RecorderState recording_;
     std::string comPortName_;  // "COM1".."COM4" once a port was chosen
     SerialLineBuffer serialLine_;
+    WindowPlacement placement_;
 
     std::unique_ptr<IldaRecorder> recorder_;
     std::unique_ptr<TrackManipulator> manipulator_;
@@ -173,8 +188,6 @@ private:
     std::unique_ptr<ViewMidiTarget> midiTarget_;
     std::unique_ptr<MidiControl> midiControl_;
     std::unique_ptr<ScriptInterpreter> interpreter_;
-    // The panel goes before the loop whose tick reads its flag.
-    std::unique_ptr<CLiveControl> liveControl_;
     std::unique_ptr<LiveControlCommands> live_;
     std::unique_ptr<MotionCommands> motion_;
     std::unique_ptr<MouseDrag> drag_;
@@ -186,8 +199,6 @@ private:
     // Last of the components: its windows go before anything they show.
     std::unique_ptr<DialogCommands> dialogs_;
 
-    bool windowPlacementPending_ = true;
-    bool firstRefreshPending_ = true;
     bool saveSettingsAtShutdown_ = true;
 };
 

@@ -12,20 +12,8 @@ class SerialComSettings final : public ComSettingsControl {
 public:
     explicit SerialComSettings(SerialLink& link) : link_(link) {}
 
-    ComLineChoice ReadBack() const override {
-        const SerialLineIndices now = link_.Current();
-        return {now.port, now.baudRate, now.dataBits, now.parity, now.stopBits, now.handshake};
-    }
-    void Apply(const ComLineChoice& choice) override {
-        SerialLineIndices page;
-        page.port = choice.port;
-        page.baudRate = choice.baudRate;
-        page.dataBits = choice.dataBits;
-        page.parity = choice.parity;
-        page.stopBits = choice.stopBits;
-        page.handshake = choice.handshake;
-        link_.Apply(page);
-    }
+    SerialLineIndices ReadBack() const override { return link_.Current(); }
+    void Apply(const SerialLineIndices& choice) override { link_.Apply(choice); }
 
 private:
     SerialLink& link_;

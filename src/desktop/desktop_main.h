@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/front_end_options.h"
+#include "front_end/front_end_options.h"
 
 namespace vyr {
 

@@ -530,7 +530,7 @@ QWidget* ComSettingsPage(CPrefProppageComSettings& page, std::function<void()>& 
     widget->setObjectName("130");
     PageBuilder b(widget);
     using P = CPrefProppageComSettings;
-    auto group = [&b, &page, widget](const char* title, int firstId, const auto& texts, int ComLineChoice::*field,
+    auto group = [&b, &page, widget](const char* title, int firstId, const auto& texts, int SerialLineIndices::*field,
                                      int columns) {
         auto* box = new QGroupBox(title);
         auto* grid = new QGridLayout(box);
@@ -547,12 +547,12 @@ QWidget* ComSettingsPage(CPrefProppageComSettings& page, std::function<void()>& 
         return box;
     };
     auto* grid = &b.Grid();
-    grid->addWidget(group("&Baudrate", P::kBaud1, P::kBaudTexts, &ComLineChoice::baudRate, 3), 0, 0, 1, 2);
-    grid->addWidget(group("&Databits", P::kData1, P::kDataTexts, &ComLineChoice::dataBits, 2), 1, 0);
-    grid->addWidget(group("&Parity", P::kParity1, P::kParityTexts, &ComLineChoice::parity, 3), 1, 1);
-    grid->addWidget(group("&Stopbits", P::kStop1, P::kStopTexts, &ComLineChoice::stopBits, 3), 2, 0);
-    grid->addWidget(group("&Handshaking", P::kHandshake1, P::kHandshakeTexts, &ComLineChoice::handshake, 1), 2, 1);
-    grid->addWidget(group("COM port selection", P::kPort1, P::kPortTexts, &ComLineChoice::port, 4), 3, 0, 1, 2);
+    grid->addWidget(group("&Baudrate", P::kBaud1, P::kBaudTexts, &SerialLineIndices::baudRate, 3), 0, 0, 1, 2);
+    grid->addWidget(group("&Databits", P::kData1, P::kDataTexts, &SerialLineIndices::dataBits, 2), 1, 0);
+    grid->addWidget(group("&Parity", P::kParity1, P::kParityTexts, &SerialLineIndices::parity, 3), 1, 1);
+    grid->addWidget(group("&Stopbits", P::kStop1, P::kStopTexts, &SerialLineIndices::stopBits, 3), 2, 0);
+    grid->addWidget(group("&Handshaking", P::kHandshake1, P::kHandshakeTexts, &SerialLineIndices::handshake, 1), 2, 1);
+    grid->addWidget(group("COM port selection", P::kPort1, P::kPortTexts, &SerialLineIndices::port, 4), 3, 0, 1, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(b.AddButton(new QCheckBox("COM Control Enabled"), P::kEnabled, [&page] { return page.enabled; },
                                   [&page] { page.OnClick(P::kEnabled); }));

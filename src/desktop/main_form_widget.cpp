@@ -270,7 +270,7 @@ void CMainFormWidget::Refresh() {
     check(kIdBeamView, v.beamView);
     check(kIdDisplayCoordinates, v.displayCoordinates);
 
-    auto choose = [this](QButtonGroup& group, int id) {
+    auto choose = [](QButtonGroup& group, int id) {
         if (QAbstractButton* button = group.button(id)) {
             button->setChecked(true);
             return;

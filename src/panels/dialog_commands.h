@@ -20,17 +20,17 @@ namespace vyr {
 // closes every window before the state goes.
 class DialogCommands {
 public:
-    // The dialogs change `settings` and the devices in `devices`; `playing`
-    // tells whether playback runs; `com` is the serial port as the COM
+    // The dialogs change `settings` and the devices in `devices`; `timer` is
+    // the display timer the Display Timer page changes; `com` is the serial port as the COM
     // settings page reaches it; `windows` makes the windows (null: none);
     // `random` draws the abstract panel's channel rates.
-    DialogCommands(Host& host, Settings& settings, DeviceSlots& devices, const std::int16_t& playing,
+    DialogCommands(Host& host, Settings& settings, DeviceSlots& devices, DisplayTimer& timer,
                    ComSettingsControl& com, std::string programDirectory, DialogWindowFactory* windows,
                    RandomSource random)
         : host_(host),
           settings_(settings),
           devices_(devices),
-          playing_(playing),
+          timer_(timer),
           com_(com),
           programDirectory_(std::move(programDirectory)),
           windows_(windows),
@@ -73,7 +73,7 @@ private:
     Host& host_;
     Settings& settings_;
     DeviceSlots& devices_;
-    const std::int16_t& playing_;
+    DisplayTimer& timer_;
     ComSettingsControl& com_;
     const std::string programDirectory_;
     DialogWindowFactory* windows_;

@@ -12,8 +12,8 @@
 #include "platform/host.h"
 #include "playback/main_loop.h"
 #include "render/play_state.h"
-#include "script/script_state.h"
-#include "script/script_stream.h"
+#include "content/script_state.h"
+#include "content/script_stream.h"
 
 namespace vyr {
 

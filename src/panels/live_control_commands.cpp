@@ -5,14 +5,13 @@
 namespace vyr {
 
 LiveControlCommands::LiveControlCommands(Host& host, Settings& settings, ScriptState& script, PlayState& play,
-                                         PlaybackLoop& loop, std::unique_ptr<CLiveControl>& panel,
-                                         LiveControlWindowFactory* windows, StopScriptFunction stopScript)
+                                         PlaybackLoop& loop, LiveControlWindowFactory* windows,
+                                         StopScriptFunction stopScript)
     : host_(host),
       settings_(settings),
       script_(script),
       play_(play),
       loop_(loop),
-      panel_(panel),
       windows_(windows),
       stopScript_(std::move(stopScript)) {}
 
@@ -24,7 +23,6 @@ void LiveControlCommands::OnOpenClvFile(const std::string& path) {
     if (created) {
         LogMessage("OnOpenClvFile(): Creating dialog");
         panel_ = std::make_unique<CLiveControl>(host_, settings_, script_, play_, loop_, stopScript_);
-        loop_.liveNewSelection = &panel_->newSelection;
     }
     // The script stops before the buttons go, so the view never holds a
     // stream of a button that is gone; the stop only lets a button's stream go.
@@ -51,8 +49,6 @@ void LiveControlCommands::ClosePanel() {
 }
 
 void LiveControlCommands::DestroyPanel() {
-    if (!panel_) return;
-    loop_.liveNewSelection = nullptr;
     panel_.reset();
 }
 
@@ -72,6 +68,20 @@ bool LiveControlCommands::OnCommand(int command) {
         ClosePanel();
     }
     return true;
+}
+
+void LiveControlCommands::OnRemoteCommand(const RemoteCommand& command) {
+    if (command.kind == kRemoteNothing) return;
+    // The panel's flag says whether the command made a script current.
+    bool newSelection = false;
+    if (panel_) {
+        if (command.kind == kRemotePage) panel_->SelectPage(command.number);
+        if (command.kind == kRemoteCue) panel_->PressButton(command.number);
+        newSelection = panel_->newSelection != 0;
+    }
+    loop_.ShowSelectionNow(newSelection);
+    // Shown now, the selection is not the next tick's news any more.
+    ClearNewSelection();
 }
 
 }  // namespace vyr

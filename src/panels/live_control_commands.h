@@ -4,13 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "content/script_state.h"
 #include "core/settings.h"
 #include "panels/live_control.h"
 #include "panels/live_control_window.h"
 #include "platform/host.h"
 #include "playback/main_loop.h"
+#include "remote/serial_lines.h"
 #include "render/play_state.h"
-#include "script/script_state.h"
 
 namespace vyr {
 
@@ -23,15 +24,15 @@ inline constexpr int kCmdLivePreviousPage = 1461;  // Shift+Tab
 
 // The view's live control panel from its birth to its end: opening a live
 // control file into it (creating it and its window when there is none),
-// closing it, and the keys that play it. The view owns the panel itself in
-// `panel`; the display tick sees its new-selection flag while it exists.
+// closing it, and what plays it: its keys and the remote's page and cue
+// commands. It owns the panel; the display tick reads and clears the panel's
+// new-selection flag through it.
 class LiveControlCommands {
 public:
     // `windows` is the front end's maker of panel windows, null for none.
     // `host` shows the failure message and the document title.
     LiveControlCommands(Host& host, Settings& settings, ScriptState& script, PlayState& play, PlaybackLoop& loop,
-                        std::unique_ptr<CLiveControl>& panel, LiveControlWindowFactory* windows,
-                        StopScriptFunction stopScript);
+                        LiveControlWindowFactory* windows, StopScriptFunction stopScript);
     ~LiveControlCommands();
     LiveControlCommands(const LiveControlCommands&) = delete;
     LiveControlCommands& operator=(const LiveControlCommands&) = delete;
@@ -42,6 +43,17 @@ public:
     // Commands 1401..1448, 1450, 1460 and 1461; false for any other. Without a
     // panel they are taken and do nothing.
     bool OnCommand(int command);
+    // A page or cue from the remote control: taken by the panel, while one is
+    // open, as the operator's click, and shown at once.
+    void OnRemoteCommand(const RemoteCommand& command);
+
+    // The panel while it is open, else null.
+    CLiveControl* Panel() const { return panel_.get(); }
+    // The open panel's new-selection flag; false while none is open.
+    bool NewSelection() const { return panel_ != nullptr && panel_->newSelection != 0; }
+    void ClearNewSelection() {
+        if (panel_) panel_->newSelection = 0;
+    }
 
     // An open abstract control panel refreshes its controls after a load.
     std::function<void()> refreshAbstractPanel;
@@ -54,9 +66,9 @@ private:
     ScriptState& script_;
     PlayState& play_;
     PlaybackLoop& loop_;
-    std::unique_ptr<CLiveControl>& panel_;
     LiveControlWindowFactory* windows_;
     StopScriptFunction stopScript_;
+    std::unique_ptr<CLiveControl> panel_;
 };
 
 }  // namespace vyr

@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "model/track_command.h"
 #include "model/track_list.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 
 namespace vyr {
 

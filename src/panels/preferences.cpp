@@ -149,11 +149,8 @@ void CPrefProppageDisplayTimer::OnHScroll() {
         }
     }
     settings_.FRAME_DISPLAY_TIMER_VALUE = positions[0];
-    if (playing_ != 0) {
-        host_.KillTimer(DISPLAY_TIMER);
-        if (!host_.SetTimer(DISPLAY_TIMER, settings_.FRAME_DISPLAY_TIMER_VALUE)) {
-            host_.MessageBox("Preferences: Can't re-install DISPLAY_TIMER.", MessageIcon::kInformation);
-        }
+    if (!timer_.ReinstallDisplayTimer()) {
+        host_.MessageBox("Preferences: Can't re-install DISPLAY_TIMER.", MessageIcon::kInformation);
     }
     Refresh();
 }

@@ -8,6 +8,8 @@
 
 #include "core/settings.h"
 #include "platform/host.h"
+#include "playback/main_loop.h"
+#include "remote/serial_settings.h"
 #include "render/device_setup.h"
 
 namespace vyr {
@@ -134,10 +136,10 @@ public:
     enum : int { kFrameTimer = 1151, kPointsPerSecond = 1153 };
     static const std::array<PrefSlider, 2> kSliders;
 
-    // The rate goes to every device in `devices`; while `playing` is set,
-    // the display timer is installed again through `host` with the new period.
-    CPrefProppageDisplayTimer(Settings& settings, DeviceSlots& devices, const std::int16_t& playing, Host& host)
-        : settings_(settings), devices_(devices), playing_(playing), host_(host) {}
+    // The rate goes to every device in `devices`; a new period goes to
+    // `timer`, and `host` shows the message when it could not be installed.
+    CPrefProppageDisplayTimer(Settings& settings, DeviceSlots& devices, DisplayTimer& timer, Host& host)
+        : settings_(settings), devices_(devices), timer_(timer), host_(host) {}
 
     void Load() override;
     void OnHScroll() override;
@@ -146,7 +148,7 @@ public:
 private:
     Settings& settings_;
     DeviceSlots& devices_;
-    const std::int16_t& playing_;
+    DisplayTimer& timer_;
     Host& host_;
 };
 
@@ -267,28 +269,17 @@ private:
     bool loaded_ = false;
 };
 
-// The serial line as the COM settings page shows it: the port (0..3 for
-// COM1..COM4, -1 for none chosen) and one index per line setting.
-struct ComLineChoice {
-    int port = -1;
-    int baudRate = 2;
-    int dataBits = 3;
-    int parity = 0;
-    int stopBits = 0;
-    int handshake = 2;
-};
-
 // The serial port as the COM settings page reaches it.
 class ComSettingsControl {
 public:
     virtual ~ComSettingsControl() = default;
     // The port and the line settings the port holds now (a closed port
     // gives 9600, 8 bits, no parity, 1 bit, hardware handshaking).
-    virtual ComLineChoice ReadBack() const = 0;
+    virtual SerialLineIndices ReadBack() const = 0;
     // Closes the port if it is open, opens the chosen one when
     // USE_SERIAL_PORT is 1 and gives it the line settings; each failure is
     // reported and logged.
-    virtual void Apply(const ComLineChoice& choice) = 0;
+    virtual void Apply(const SerialLineIndices& choice) = 0;
 };
 
 // "COM Settings": the remote-control port and its line.
@@ -315,7 +306,7 @@ public:
     // "Apply" (`OnButtonComApply`).
     void OnButtonComApply() { port_.Apply(choice); }
 
-    ComLineChoice choice;
+    SerialLineIndices choice;
     bool enabled = false;
     std::function<void()> onRefresh;
 
@@ -335,10 +326,10 @@ public:
     static constexpr int kPageCount = 7;
     static const std::array<const char*, kPageCount> kPageTitles;
 
-    CPreferenceSheet(Settings& settings, DeviceSlots& devices, const std::int16_t& playing, Host& host,
+    CPreferenceSheet(Settings& settings, DeviceSlots& devices, DisplayTimer& timer, Host& host,
                      ComSettingsControl& port)
         : output(settings, devices),
-          displayTimer(settings, devices, playing, host),
+          displayTimer(settings, devices, timer, host),
           color(settings),
           liveControl(settings),
           beamView(settings),

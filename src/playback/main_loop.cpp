@@ -19,7 +19,7 @@ std::string PpsText(std::int64_t rate) {
 }
 
 void PlaybackLoop::OnDisplayPlay() {
-    if (startMidi) startMidi();
+    client_.StartMidi();
     if (!host_.SetTimer(DISPLAY_TIMER, settings_.FRAME_DISPLAY_TIMER_VALUE)) {
         host_.MessageBox("OnDisplayPlay(): Can't install DISPLAY_TIMER.", MessageIcon::kInformation);
         return;
@@ -34,7 +34,7 @@ void PlaybackLoop::OnDisplayPlay() {
 }
 
 void PlaybackLoop::OnDisplayPause() {
-    if (stopMidi) stopMidi();
+    client_.StopMidi();
     host_.KillTimer(DISPLAY_TIMER);
     playing = 0;
     host_.KillTimer(POINTS_PER_SECOND_TIMER);
@@ -73,7 +73,7 @@ void PlaybackLoop::OnTimer(int id) {
         case POINTS_PER_SECOND_TIMER:
             host_.SetStatusPane(2, PpsText(static_cast<std::int64_t>(state_.outputCounter) * 2));
             state_.outputCounter = 0;
-            if (onPointsPerSecondTick) onPointsPerSecondTick();
+            client_.PointsPerSecondTick();
             break;
         case CLEAN_DISPLAY_TIMER:
             host_.KillTimer(CLEAN_DISPLAY_TIMER);
@@ -93,18 +93,18 @@ void PlaybackLoop::DisplayTick() {
     // start another one.
     if (inDisplayTick_) return;
     inDisplayTick_ = true;
-    const bool handled = pollMidi && pollMidi();
-    const bool newSelection = liveNewSelection != nullptr && *liveNewSelection != 0;
+    const bool handled = client_.PollMidi();
+    const bool newSelection = client_.NewLiveSelection();
     if (handled && !newSelection) {
         // An event that did not pick a new live button leaves the script
         // where it is; the tracks are drawn.
         DrawTracks();
     } else if (!script_.playing || state_.tracksBusy) {
         DrawTracks();
-    } else if (script_.StreamPresent() && readCtsFile) {
-        readCtsFile();
+    } else if (script_.StreamPresent()) {
+        client_.ReadCtsFile();
     }
-    if (liveNewSelection != nullptr) *liveNewSelection = 0;
+    client_.ClearNewLiveSelection();
     inDisplayTick_ = false;
 }
 
@@ -112,7 +112,7 @@ void PlaybackLoop::ShowSelectionNow(bool newSelection) {
     if (inDisplayTick_) return;
     inDisplayTick_ = true;
     if (newSelection && script_.playing && !state_.tracksBusy) {
-        if (script_.StreamPresent() && readCtsFile) readCtsFile();
+        if (script_.StreamPresent()) client_.ReadCtsFile();
     } else {
         DrawTracks();
     }
@@ -121,18 +121,28 @@ void PlaybackLoop::ShowSelectionNow(bool newSelection) {
 
 void PlaybackLoop::DrawTracks() {
     renderer_.DisplayAllTracks();
-    if (onPreviewRecomputed) onPreviewRecomputed();
+    client_.PreviewRecomputed();
 }
 
 void PlaybackLoop::ClearPreview() {
     renderer_.ClearPreview();
     if (Canvas* canvas = host_.PreviewCanvas()) canvas->Present();
-    if (onPreviewRecomputed) onPreviewRecomputed();
+    client_.PreviewRecomputed();
 }
 
 void PlaybackLoop::OnPaint() {
     ClearPreview();
     SetCleanDisplayTimer();
+}
+
+bool PlaybackLoop::ReinstallDisplayTimer() {
+    if (playing == 0) return true;
+    host_.KillTimer(DISPLAY_TIMER);
+    return host_.SetTimer(DISPLAY_TIMER, settings_.FRAME_DISPLAY_TIMER_VALUE);
+}
+
+void PlaybackLoop::KillAllTimers() {
+    for (int id : {DISPLAY_TIMER, POINTS_PER_SECOND_TIMER, CLEAN_DISPLAY_TIMER, PLAYBACK_TIMER}) host_.KillTimer(id);
 }
 
 void PlaybackLoop::SetCleanDisplayTimer() {

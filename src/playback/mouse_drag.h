@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "model/camera.h"
 #include "model/track_list.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/play_state.h"
 
 namespace vyr {

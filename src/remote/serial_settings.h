@@ -8,7 +8,8 @@
 namespace vyr {
 
 // The serial line as the configuration file and the COM settings page hold
-// it: an index per setting into the lists below, and the port as 0..3.
+// it: an index per setting into the lists below, and the port as 0..3
+// ("COM1".."COM4"; -1 while none is chosen).
 //
 //  index  baud    data bits  parity  stop bits  handshaking
 //    0    1200        5      none       1       off

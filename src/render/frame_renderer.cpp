@@ -8,7 +8,7 @@
 #include "abstract/abstract.h"
 #include "core/log.h"
 #include "platform/canvas.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/palettes.h"
 
 namespace vyr {

@@ -13,9 +13,9 @@
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "playback/main_loop.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/play_state.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr {
 

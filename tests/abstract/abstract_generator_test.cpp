@@ -288,8 +288,8 @@ struct ReferenceCase {
 };
 
 std::vector<ReferenceCase> LoadReference() {
-    // Not __FILE__: a compiler cache may make it relative to the build folder.
-    const auto path = std::filesystem::path(VYR_TESTS_SOURCE_DIR) / "abstract" / "abstract_reference.txt";
+    // Not beside __FILE__: the compiler cache gives it relative to the build folder.
+    const auto path = std::filesystem::path(VYR_TESTS_DIR) / "abstract" / "abstract_reference.txt";
     std::ifstream in(path);
     std::vector<ReferenceCase> cases;
     std::string line;

@@ -19,6 +19,7 @@
 #include "render/device_riya.h"
 #include "support/fake_host.h"
 #include "support/ilda_bytes.h"
+#include "support/playback_hooks.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -29,8 +30,8 @@ using test::FakeHost;
 
 // A serial port that is never there: it reads back as a closed port does.
 struct NoComPort final : ComSettingsControl {
-    ComLineChoice ReadBack() const override { return {}; }
-    void Apply(const ComLineChoice&) override { ++applies; }
+    SerialLineIndices ReadBack() const override { return {}; }
+    void Apply(const SerialLineIndices&) override { ++applies; }
     int applies = 0;
 };
 
@@ -588,9 +589,9 @@ TEST(AbstractPanelTracks, ARemovedOrReplacedTrackDetachesThePanel) {
     FakeHost host;
     Settings settings;
     DeviceSlots devices;
-    const std::int16_t playing = 0;
+    test::PausedDisplayTimer timer;
     NoComPort com;
-    DialogCommands dialogs(host, settings, devices, playing, com, home.Path().string(), nullptr, [] { return 1; });
+    DialogCommands dialogs(host, settings, devices, timer, com, home.Path().string(), nullptr, [] { return 1; });
     const struct {
         const char* what;
         std::function<void(TrackList&)> remove;

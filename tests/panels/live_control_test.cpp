@@ -13,6 +13,7 @@
 #include "playback/main_loop.h"
 #include "render/device_setup.h"
 #include "support/fake_host.h"
+#include "support/playback_hooks.h"
 #include "support/render_stack.h"
 #include "support/temp_home.h"
 
@@ -40,7 +41,7 @@ class LiveControlTest : public ::testing::Test {
 protected:
     LiveControlTest() {
         stack_.settings.CONTENT_DIRECTORY_NAME = home_.Path().string() + "/";
-        loop_.liveNewSelection = &panel_.newSelection;
+        tick_.liveNewSelection = &panel_.newSelection;
         for (const char* name : {"a.cts", "b.cts", "c.cts", "d.cts"}) Write(name, kScript);
     }
 
@@ -63,7 +64,8 @@ protected:
     test::RenderStack stack_{&host_.canvas};
     DeviceSlots devices_;
     ScriptState script_;
-    PlaybackLoop loop_{host_, stack_.settings, stack_.state, stack_.renderer, devices_, script_};
+    test::TickHooks tick_;
+    PlaybackLoop loop_{host_, stack_.settings, stack_.state, stack_.renderer, devices_, script_, tick_};
     std::vector<std::string> stops_;
     CLiveControl panel_{host_, stack_.settings, script_, stack_.state, loop_,
                         [this](std::string_view text) {
@@ -398,9 +400,9 @@ TEST_F(LiveControlTest, TwelveFullPagesHoldNoDescriptors) {
 TEST_F(LiveControlTest, TheDisplayTickReadsAndClearsTheNewSelection) {
     ASSERT_TRUE(Load("VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 a.cts A\n"));
     int scriptTurns = 0;
-    loop_.readCtsFile = [&scriptTurns] { ++scriptTurns; };
+    tick_.readCtsFile = [&scriptTurns] { ++scriptTurns; };
     bool midiHandled = true;
-    loop_.pollMidi = [&midiHandled] { return midiHandled; };
+    tick_.pollMidi = [&midiHandled] { return midiHandled; };
 
     panel_.PressButton(1);
     // An input event was handled on this tick, and it picked a new button:

@@ -27,6 +27,7 @@
 #include "platform/posix/shared_library_dlopen.h"
 #include "qt/test_application.h"
 #include "support/fake_host.h"
+#include "support/playback_hooks.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -35,8 +36,8 @@ namespace {
 
 // A serial port that is never there: it reads back as a closed port does.
 struct NoComPort final : ComSettingsControl {
-    ComLineChoice ReadBack() const override { return {}; }
-    void Apply(const ComLineChoice&) override { ++applies; }
+    SerialLineIndices ReadBack() const override { return {}; }
+    void Apply(const SerialLineIndices&) override { ++applies; }
     int applies = 0;
 };
 
@@ -139,9 +140,9 @@ protected:
     test::FakeHost host_;
     Settings settings_;
     DeviceSlots devices_;
-    std::int16_t playing_ = 0;
+    test::PausedDisplayTimer timer_;
     NoComPort com_;
-    CPreferenceSheet sheet_{settings_, devices_, playing_, host_, com_};
+    CPreferenceSheet sheet_{settings_, devices_, timer_, host_, com_};
     std::unique_ptr<PreferencesDialog> dialog_;
 };
 

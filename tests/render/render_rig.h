@@ -9,7 +9,7 @@
 #include "model/frame_sequence.h"
 #include "model/track_list.h"
 #include "platform/posix/shared_library_dlopen.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/device_riya.h"
 #include "render/frame_renderer.h"
 #include "render/palettes.h"

@@ -3,7 +3,7 @@
 #include "core/settings.h"
 #include "content/font_list.h"
 #include "model/track_list.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/frame_renderer.h"
 #include "render/output_device.h"
 #include "render/play_state.h"

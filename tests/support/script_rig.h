@@ -11,14 +11,14 @@
 #include "panels/main_form.h"
 #include "platform/host.h"
 #include "playback/main_loop.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/output_device.h"
 #include "render/play_state.h"
 #include "render/segment_renderer.h"
 #include "script/script_interpreter.h"
-#include "script/script_state.h"
+#include "content/script_state.h"
 
 namespace vyr::test {
 
@@ -29,22 +29,22 @@ namespace vyr::test {
 //   '-' the interpreter ran and nothing was drawn,
 //   'D' the tracks were drawn without the interpreter,
 //   '.' nothing ran.
-struct ScriptRig {
+struct ScriptRig final : TickClient {
     explicit ScriptRig(Host& host, std::string programDirectory = ".")
         : segments(settings, state, preview, host.PreviewCanvas()),
           renderer(tracks, settings, state, manipulator, segments, devices.slots, preview, fonts,
                    host.PreviewCanvas()),
-          loop(host, settings, state, renderer, devices, script),
+          loop(host, settings, state, renderer, devices, script, *this),
           interpreter(host, settings, tracks, state, script, run, mainForm, form, fonts, manipulator, loop,
-                      [](Track& track, TrackType kind) { SetupNewTrack(track, kind); }, std::move(programDirectory)) {
-        loop.onPreviewRecomputed = [this] { ++drawn; };
-        loop.readCtsFile = [this] {
-            interpreterRan = true;
-            interpreter.ReadCtsFile();
-        };
-    }
+                      [](Track& track, TrackType kind) { SetupNewTrack(track, kind); }, std::move(programDirectory)) {}
     ScriptRig(const ScriptRig&) = delete;
     ScriptRig& operator=(const ScriptRig&) = delete;
+
+    void PreviewRecomputed() override { ++drawn; }
+    void ReadCtsFile() override {
+        interpreterRan = true;
+        interpreter.ReadCtsFile();
+    }
 
     // The new-track set-up without a palette from the command line.
     static void SetupNewTrack(Track& track, TrackType kind) {

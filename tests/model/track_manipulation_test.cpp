@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/track_list.h"
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 #include "support/temp_home.h"
 
 namespace vyr {

@@ -1,4 +1,4 @@
-#include "script/script_stream.h"
+#include "content/script_stream.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "playback/track_manipulation.h"
+#include "model/track_manipulation.h"
 
 #include <algorithm>
 #include <cmath>

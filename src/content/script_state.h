@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "script/script_stream.h"
+#include "content/script_stream.h"
 
 namespace vyr {
 

@@ -1,4 +1,4 @@
-#include "headless/front_end_options.h"
+#include "front_end/front_end_options.h"
 
 #include <charconv>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/front_end_options.h"
+#include "front_end/front_end_options.h"
 #include "headless/headless_main.h"
 
 #ifdef VYR_HAVE_DESKTOP
