@@ -27,17 +27,12 @@ std::string Join(const std::string& dir, const std::string& name) {
 bool ResolvePlayerPaths(const PathFacts& facts, PlayerPaths& paths, std::string& problem) {
     const std::string exeDir = WithoutTrailingSlashes(facts.executableDirectory);
     const auto exists = [&facts](const std::string& path) { return facts.fileExists && facts.fileExists(path); };
-    const std::string shipped =
-        std::filesystem::path(Join(exeDir, "../share/vyr-player")).lexically_normal().string();
-
     if (!facts.playerHome.empty()) {
         paths = PlayerPaths(WithoutTrailingSlashes(facts.playerHome));
-        paths.dataDirectory = exists(Join(exeDir, kFontName)) ? exeDir : shipped;
         return true;
     }
     if (exists(Join(exeDir, kConfigurationName)) || exists(Join(exeDir, kFontName))) {
         paths = PlayerPaths(exeDir);
-        paths.dataDirectory = exeDir;
         return true;
     }
 
@@ -56,7 +51,9 @@ bool ResolvePlayerPaths(const PathFacts& facts, PlayerPaths& paths, std::string&
     paths.perUser = true;
     paths.configDirectory = Join(configBase, kFolderName);
     paths.logDirectory = Join(stateBase, kFolderName);
-    paths.dataDirectory = shipped;
+    // <prefix>/share/vyr-player beside <prefix>/bin, wherever the tree was put.
+    const std::string shipped =
+        std::filesystem::path(Join(exeDir, "../share/vyr-player")).lexically_normal().string();
     const std::string userFont = Join(paths.configDirectory, kFontName);
     paths.fontPath = exists(userFont) ? userFont : Join(shipped, kFontName);
     return true;

@@ -18,8 +18,6 @@ struct PlayerPaths {
     std::string configDirectory;
     std::string logDirectory;
     std::string fontPath;
-    // The data shipped with the program (the font, the demo, icons).
-    std::string dataDirectory;
     // True when the two folders follow the XDG rules and may have to be made.
     bool perUser = false;
 };

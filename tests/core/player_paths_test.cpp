@@ -78,7 +78,7 @@ TEST(PlayerPaths, WithoutAHomeOnlyAnAbsoluteXdgPairWillDo) {
     ASSERT_TRUE(ResolvePlayerPaths(FactsOf(noHome), paths, problem));
     EXPECT_EQ(paths.configDirectory, "/c/vyr-player");
     EXPECT_EQ(paths.logDirectory, "/s/vyr-player");
-    EXPECT_EQ(paths.dataDirectory, "/usr/share/vyr-player");
+    EXPECT_EQ(paths.fontPath, "/usr/share/vyr-player/default_font.ild");
 }
 
 }  // namespace
