@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# With --package also those that build and check the Debian package.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev librtmidi-dev libasound2-dev
           libjack-jackd2-dev jackd2 pkg-config liblo-dev liblo-tools libola-dev ola)
+if [[ "${1:-}" == "--package" ]]; then
+  packages+=(dpkg-dev file lintian appstream desktop-file-utils shared-mime-info qt6-qpa-plugins)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

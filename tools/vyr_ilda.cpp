@@ -21,10 +21,17 @@ constexpr int kLoaded = 0;
 constexpr int kNotLoaded = 1;
 constexpr int kUsage = 2;
 
+constexpr const char* kUsageText =
+    "usage: vyr-ilda info FILE...\n"
+    "       vyr-ilda dump FILE\n"
+    "       vyr-ilda --help | --version\n"
+    "  info     per file: the headers read, the frames kept, the points and the format codes met\n"
+    "  dump     every kept frame and point of FILE as text\n"
+    "Exit status: 0 when every file loaded, 1 when one did not, 2 on usage errors.\n"
+    "See vyr-ilda(1).\n";
+
 int Usage() {
-    std::fputs("usage: vyr-ilda info FILE...\n"
-               "       vyr-ilda dump FILE\n",
-               stderr);
+    std::fputs(kUsageText, stderr);
     return kUsage;
 }
 
@@ -89,6 +96,18 @@ int main(int argc, char** argv) {
     vyr::Log::Instance().SetEcho(stderr);
     if (argc < 2) return Usage();
     const std::string_view command = argv[1];
+    if (command == "--help") {
+        std::fputs(kUsageText, stdout);
+        return kLoaded;
+    }
+    if (command == "--version") {
+        std::printf("vyr-ilda %s\n", VYR_VERSION);
+        return kLoaded;
+    }
+    if (command.size() > 1 && command.front() == '-') {
+        std::fprintf(stderr, "vyr-ilda: unknown option %s (see vyr-ilda --help)\n", argv[1]);
+        return kUsage;
+    }
     if (command == "info") {
         if (argc < 3) return Usage();
         return Info(argc - 2, argv + 2);

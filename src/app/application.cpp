@@ -10,7 +10,7 @@ namespace vyr {
 bool Application::Start(const std::vector<std::string>& words) {
     // Whether the log opened is only looked at once the window exists, so
     // the first update's messages are lost when it did not.
-    const bool logOpen = Log::Instance().Open(programDirectory_ + "/" + kLogFileName);
+    const bool logOpen = Log::Instance().Open(paths_.logDirectory + "/" + kLogFileName);
 
     commandLine_ = CommandLineOptions{};
     for (const std::string& word : words) commandLine_.ParseWord(word);
@@ -24,8 +24,8 @@ bool Application::Start(const std::vector<std::string>& words) {
         if (!error) commandLine_.fileName = absolute.string();
     }
 
-    view_ = std::make_unique<COrbit3DView>(host_, libraries_, midi_, durability_, programDirectory_, commandLine_,
-                                           serialPort_, liveWindows_, showControl_);
+    view_ = std::make_unique<COrbit3DView>(host_, libraries_, midi_, durability_, paths_.configDirectory, paths_.fontPath,
+                                           commandLine_, serialPort_, liveWindows_, showControl_);
     view_->SetDialogWindows(dialogWindows_);
     view_->OnInitialUpdate();
 
@@ -36,7 +36,7 @@ bool Application::Start(const std::vector<std::string>& words) {
         view_.reset();
         return false;
     }
-    LogMessage("Starting program VYR_Player from directory\n" + programDirectory_);
+    LogMessage("Starting program VYR_Player from directory\n" + paths_.configDirectory);
     return true;
 }
 

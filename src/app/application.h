@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
+#include "core/player_paths.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
 #include "platform/null/serial_port_null.h"
@@ -21,17 +22,18 @@ namespace vyr {
 // virtual clock) and the platform services, then feeds the view.
 class Application {
 public:
+    // `paths` names the folders of the configuration, the log and the font.
     // `liveWindows` puts up the live control panel's window; null without
     // windows. `serialPort`, the remote-control port, must outlive the
     // application; without one the player runs as with no serial port present.
     Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, FileDurability durability,
-                std::string programDirectory, LiveControlWindowFactory* liveWindows = nullptr,
+                PlayerPaths paths, LiveControlWindowFactory* liveWindows = nullptr,
                 SerialPort* serialPort = nullptr, ShowControlServices showControl = {})
         : host_(host),
           libraries_(libraries),
           midi_(midi),
           durability_(durability),
-          programDirectory_(std::move(programDirectory)),
+          paths_(std::move(paths)),
           liveWindows_(liveWindows),
           serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_),
           showControl_(showControl) {}
@@ -55,14 +57,14 @@ public:
         oscPortOverride_ = oscPort;
         dmxUniverseOverride_ = dmxUniverse;
     }
-    const std::string& ProgramDirectoryPath() const { return programDirectory_; }
+    const std::string& ProgramDirectoryPath() const { return paths_.configDirectory; }
 
 private:
     Host& host_;
     SharedLibraryLoader& libraries_;
     MidiService& midi_;
     FileDurability durability_;
-    const std::string programDirectory_;
+    const PlayerPaths paths_;
     LiveControlWindowFactory* liveWindows_;
     NullSerialPort noSerialPort_;
     SerialPort& serialPort_;

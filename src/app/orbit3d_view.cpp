@@ -22,7 +22,8 @@ bool ChangeDirectory(const std::string& directory) {
 }  // namespace
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
-                           FileDurability durability, std::string programDirectory, CommandLineOptions& commandLine,
+                           FileDurability durability, std::string programDirectory, std::string fontPath,
+                           CommandLineOptions& commandLine,
                            SerialPort& serialPort,
                            LiveControlWindowFactory* liveWindows, ShowControlServices showControl)
     : host_(host),
@@ -30,6 +31,7 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       midiService_(midiService),
       durability_(durability),
       programDirectory_(std::move(programDirectory)),
+      fontPath_(std::move(fontPath)),
       commandLine_(commandLine),
       serialPort_(serialPort),
       liveWindows_(liveWindows),
@@ -105,8 +107,7 @@ void COrbit3DView::OnInitialUpdate() {
 
     fonts_.SelectFont(0);
     fonts_.ClearFont();
-    const std::string fontPath = programDirectory_ + "/default_font.ild";
-    if (fonts_.ReadFontFile(fontPath) != 1) LogMessage("Unable to successfully read in font file " + fontPath);
+    if (fonts_.ReadFontFile(fontPath_) != 1) LogMessage("Unable to successfully read in font file " + fontPath_);
 
     host_.SetStatusPane(2, PpsText(0));
     form_.Clear();

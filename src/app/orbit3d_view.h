@@ -54,16 +54,17 @@ class COrbit3DView final : private TickClient, private FocusFollower {
 public:
     // `libraries` loads the DAC library, `midiService` offers the MIDI input
     // devices, `syncFile` makes the configuration
-    // file durable, `programDirectory` holds the configuration file and the
-    // default font. `commandLine` is the record the application start parsed;
+    // file durable, `programDirectory` holds the configuration file, `fontPath`
+    // names the default font. `commandLine` is the record the application start parsed;
     // the first update applies it and then clears its flags. `serialPort` is
     // the remote-control port (closed); the view opens it at start-up when the
     // configuration enables it and closes it at shutdown. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
     // `showControl` offers OSC and DMX input; a missing service stays off.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, FileDurability durability,
-                 std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
-                 LiveControlWindowFactory* liveWindows = nullptr, ShowControlServices showControl = {});
+                 std::string programDirectory, std::string fontPath, CommandLineOptions& commandLine,
+                 SerialPort& serialPort, LiveControlWindowFactory* liveWindows = nullptr,
+                 ShowControlServices showControl = {});
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -175,6 +176,7 @@ private:
     MidiService& midiService_;
     FileDurability durability_;
     const std::string programDirectory_;
+    const std::string fontPath_;
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
     LiveControlWindowFactory* liveWindows_;

@@ -86,11 +86,18 @@ int RunDesktop(const FrontEndOptions& options, const std::vector<std::string>& p
                    "with --headless\n",
                    stderr);
     }
+    PlayerPaths paths;
+    std::vector<std::string> problems;
+    const bool located = LocatePlayerPaths(paths, problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "vyr-player: %s\n", problem.c_str());
+    if (!located) return 1;
     QApplication application(argc, argv);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     const std::unique_ptr<MidiService> midi = MakeMidiService();
-    DesktopPlayer player(*libraries, *midi, ProgramDirectory());
+    DesktopPlayer player(*libraries, *midi, paths);
     player.App().SetShowControlOverrides(options.oscPort, options.dmxUniverse);
+    // Started from the desktop menu nobody reads standard error.
+    for (const std::string& problem : problems) player.WindowHost().MessageBox(problem, MessageIcon::kError);
     if (!player.Start(programWords)) return 1;
     const StopSignalWatcher stopSignals(player.Frame());
     return QApplication::exec() == 0 ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "desktop/desktop_player.h"
 
+#include <QDialog>
 #include <QMetaObject>
 
 #include "desktop/main_form_widget.h"
@@ -8,11 +9,11 @@
 
 namespace vyr {
 
-DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, std::string programDirectory)
+DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, PlayerPaths paths)
     : host_(frame_),
       serialPort_(host_),
       liveWindows_(frame_, [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); }),
-      application_(host_, libraries, midi, SystemFileDurability(), std::move(programDirectory), &liveWindows_,
+      application_(host_, libraries, midi, SystemFileDurability(), std::move(paths), &liveWindows_,
                    &serialPort_, ShowControlServices{&osc_, &dmx_}) {
     frame_.onCommand = [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); };
     frame_.onClose = [this] { return CloseRequested(); };
@@ -64,7 +65,18 @@ bool DesktopPlayer::Start(const std::vector<std::string>& words) {
         view->mainForm().onRefresh = [this] { frame_.Form().Refresh(); };
         form.Bind(&view->form());
     }
+    // A window the start-up opened (the live control panel of a live control
+    // file named on the command line) belongs to the main window; mapped
+    // before it, a window manager would stack the main window over it. It is
+    // shown again once its owner is up, so that it opens above it.
+    std::vector<QDialog*> early;
+    for (QDialog* window : frame_.findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (!window->isVisible()) continue;
+        window->hide();
+        early.push_back(window);
+    }
     frame_.show();
+    for (QDialog* window : early) window->show();
     // Showing lays the window out; the surface takes the view's size before
     // the first repaint instead of after the resize it would wait for.
     frame_.View().SyncSurface();

@@ -21,7 +21,7 @@ namespace vyr {
 // event loop.
 class DesktopPlayer {
 public:
-    DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, std::string programDirectory);
+    DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, PlayerPaths paths);
     DesktopPlayer(const DesktopPlayer&) = delete;
     DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 

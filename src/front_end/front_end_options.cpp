@@ -73,6 +73,8 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
             options.printStatus = true;
         } else if (word == "--help") {
             options.help = true;
+        } else if (word == "--version") {
+            options.version = true;
         } else if (word == "--ticks") {
             std::int64_t n = 0;
             if (!value(text)) return false;
@@ -123,10 +125,32 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
 }
 
 const char* FrontEndUsage() {
-    return "usage: vyr-player [--headless [--ticks N] [--realtime] [--snapshot FILE.png] [--size WxH]\n"
-           "                  [--record FILE.ild] [--print-status] [--at TICK:COMMAND]...] [--osc-port N]\n"
-           "                  [--dmx-universe U] [/s RATE] [/d MS] [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
-           "  FILE ends in .ild, .abs, .txt, .cts or .clv and is opened and played at once.\n";
+    return "usage: vyr-player [OPTION]... [FILE]\n"
+           "Plays laser shows: ILDA animations, abstract patterns, scrolling text, show scripts and\n"
+           "live control files, in a window or (--headless) without one.\n"
+           "\n"
+           "  FILE             a .ild, .abs, .txt, .cts or .clv file, opened and played at once\n"
+           "  /s RATE          output points per second, 1000..50000\n"
+           "  /d MS            display period in milliseconds, up to 1000\n"
+           "  /b SHIFT         blanking shift, -50..50\n"
+           "  /r               invert blanking\n"
+           "  /p NAME          palette of FILE: PANGOLIN, LASER_ILLUSIONS, ILDA or X29\n"
+           "  --headless       run without a window, on a virtual clock\n"
+           "  --ticks N        end after N display periods (headless)\n"
+           "  --realtime       let the virtual clock follow the wall clock (headless)\n"
+           "  --snapshot FILE  save the view as a PNG at the end (headless)\n"
+           "  --size WxH       size of the headless view, 610x435 unless given\n"
+           "  --record FILE    record the display into a new ILDA file from the first tick (headless)\n"
+           "  --at TICK:CMD    run command number CMD before display tick TICK (headless, repeatable)\n"
+           "  --print-status   print the status panes and the document title at the end (headless)\n"
+           "  --osc-port N     listen for OSC on port N for this run (0: off)\n"
+           "  --dmx-universe U take DMX universe U from olad for this run (0: off)\n"
+           "  --help           print this text and exit\n"
+           "  --version        print the version and exit\n"
+           "\n"
+           "The program's own options may start with / or -. Configuration: ~/.config/vyr-player/,\n"
+           "log: ~/.local/state/vyr-player/ (or VYR_PLAYER_HOME, or beside a portable copy).\n"
+           "See vyr-player(1).\n";
 }
 
 }  // namespace vyr

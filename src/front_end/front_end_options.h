@@ -29,15 +29,16 @@ struct FrontEndOptions {
     bool help = false;
     std::optional<std::int32_t> oscPort;      // --osc-port: the OSC server's port for this run
     std::optional<std::int32_t> dmxUniverse;  // --dmx-universe: the DMX universe for this run
+    bool version = false;
 };
 
 // Splits argv (without the program name) into front-end options and the
-// program's words. Returns false with a message for an unknown option or a
-// bad value.
+// program's words. Returns false with a one-line message for an unknown
+// option or a bad value.
 bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOptions& options,
                           std::vector<std::string>& programWords, std::string& error);
 
-// The usage text of the front-end options.
+// The usage text: the program's own options and the front end's, one a line.
 const char* FrontEndUsage();
 
 }  // namespace vyr

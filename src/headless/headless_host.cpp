@@ -16,6 +16,7 @@ void HeadlessHost::SetStatusPane(int pane, const std::string& text) {
 }
 
 void HeadlessHost::MessageBox(const std::string& text, MessageIcon icon) {
+    ++messagesShown_;
     std::fprintf(stderr, "vyr-player: %s%s\n", icon == MessageIcon::kError ? "error: " : "", text.c_str());
 }
 

@@ -48,10 +48,15 @@ public:
     void AnswerNextSaveDialog(const std::string& path) { saveAnswer_ = path; }
 
     const std::string& StatusPane(int pane) const { return panes_.at(static_cast<std::size_t>(pane)); }
+    // Every message box of the program reports a failure the operator must
+    // see (a show that cannot be opened or read, a script stopped on an
+    // error, a failed recording); a batch run ends unsuccessfully after one.
+    int MessagesShown() const { return messagesShown_; }
     const std::string& DocumentTitle() const { return title_; }
     QImageCanvas& Surface() { return canvas_; }
 
 private:
+    int messagesShown_ = 0;
     struct Timer {
         std::int64_t period;
         std::int64_t due;

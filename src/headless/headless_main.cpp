@@ -29,13 +29,18 @@ void RequestStop(int) { stopRequested = 1; }
 }  // namespace
 
 int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& programWords) {
+    PlayerPaths paths;
+    std::vector<std::string> problems;
+    const bool located = LocatePlayerPaths(paths, problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "vyr-player: %s\n", problem.c_str());
+    if (!located) return 1;
     HeadlessHost host(options.width, options.height, options.realtime);
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     const std::unique_ptr<MidiService> midi = MakeMidiService();
     CSerialWnd serialPort(host);
     LibloOscService osc(host);
     OlaDmxService dmx(host, OlaRpcPortFromEnvironment());
-    Application application(host, *libraries, *midi, SystemFileDurability(), ProgramDirectory(), nullptr, &serialPort,
+    Application application(host, *libraries, *midi, SystemFileDurability(), paths, nullptr, &serialPort,
                             ShowControlServices{&osc, &dmx});
     application.SetShowControlOverrides(options.oscPort, options.dmxUniverse);
     if (!application.Start(programWords)) return 1;
@@ -89,6 +94,8 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     }
     // Closing the main window: the view saves its settings and ends the log.
     application.Close();
+    // A render whose show could not be opened or played must not look done.
+    if (host.MessagesShown() > 0) status = 1;
 
     if (options.printStatus) {
         for (int pane = 0; pane < 5; ++pane) std::printf("pane %d: %s\n", pane, host.StatusPane(pane).c_str());

@@ -17,11 +17,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     std::string error;
     if (!vyr::ParseFrontEndOptions(arguments, options, words, error)) {
-        std::fprintf(stderr, "vyr-player: %s\n%s", error.c_str(), vyr::FrontEndUsage());
+        // One line, before any window or file is touched.
+        std::fprintf(stderr, "vyr-player: %s (see vyr-player --help)\n", error.c_str());
         return 2;
     }
     if (options.help) {
         std::fputs(vyr::FrontEndUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vyr-player %s\n", VYR_VERSION);
         return 0;
     }
     if (options.headless) return vyr::RunHeadless(options, words);

@@ -231,21 +231,28 @@ TEST_F(HeadlessPlayer, AFileNamedRelativeToTheStartingDirectoryIsFound) {
     EXPECT_NE(run.out.find("title: " + temp_.File("shows/show.ild") + "\n"), std::string::npos) << run.out;
 }
 
-TEST_F(HeadlessPlayer, BadFilesFromTheCommandLineAreReportedAndThePlayerRunsOn) {
+TEST_F(HeadlessPlayer, BadFilesFromTheCommandLineAreReportedAndTheRunFailsAfterItsShutdown) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {HomeFile("missing.ild"), "OnOpenIldaFile(): Unable to open or read ILDA file."},
         {WriteShow("empty.ild", ""), "OnOpenIldaFile(): Unable to open or read ILDA file."},
         {WriteShow("junk.ild", std::string(300, '\x7f')), "OnOpenIldaFile(): Unable to open or read ILDA file."},
         {HomeFile("missing.cts"), "OnOpenCtsFile(): failed to open file for reading."},
     };
+    const std::string badScript = WriteShow("bad.cts", "NOT_A_SCRIPT RIF 1 a.ild 1\n");
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);
         const PlayerRun run = Play("--ticks 2 --print-status " + path);
-        EXPECT_EQ(run.status, 0);
+        // A batch render can tell it made nothing; the shutdown still ran.
+        EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
         EXPECT_NE(run.out.find("title: \n"), std::string::npos);
         EXPECT_EQ(Log().back(), "Terminating program VYR_Player...");
     }
+    // A script opens, and fails on its first tick.
+    const PlayerRun run = Play("--ticks 2 " + badScript);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("ReadCtsFile(): Invalid CTS header info."), std::string::npos) << run.err;
+    EXPECT_EQ(Log().back(), "Terminating program VYR_Player...");
 }
 
 TEST_F(HeadlessPlayer, AnUnwritableLogEndsTheProgramAndWritesNothing) {
@@ -381,7 +388,9 @@ TEST_F(HeadlessPlayer, BadFrontEndOptionsAreRefused) {
                               "--at x:1", "--at 2:-1"}) {
         const PlayerRun run = Play(words);
         EXPECT_EQ(run.status, 2) << words;
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
+        // One line that names the trouble and where the help is.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("(see vyr-player --help)"), std::string::npos) << run.err;
     }
 }
 

@@ -109,7 +109,8 @@ TEST_F(HeadlessRecord, TheDemoRecordsOneFramePerTickIntoAPlainIldaFile) {
 TEST_F(HeadlessRecord, AnUnwritableRecordingIsReportedAndThePlayerRunsOn) {
     const ToolRun run = Play("--ticks 4 --print-status --record /dev/full '" + std::string(VYR_ASSETS_DIR) + "/demo.ild'",
                          "/");
-    ASSERT_EQ(run.status, 0) << run.err;
+    // The show played to its end, but the take failed: the run did not succeed.
+    ASSERT_EQ(run.status, 1) << run.err;
     const std::string text = "Recording: Unable to write ILDA file /dev/full (No space left on device); recording stopped.";
     EXPECT_NE(run.err.find("vyr-player: error: " + text), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("pane 4:  00:00:00:40 "), std::string::npos) << "the clock ran on: " << run.out;
@@ -134,7 +135,7 @@ TEST_F(HeadlessRecord, RecordWithoutAFileNameIsRefused) {
         const ToolRun run = Play(words, "/");
         EXPECT_EQ(run.status, 2) << words;
         EXPECT_NE(run.err.find("--record"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
     }
 }
 

@@ -93,7 +93,8 @@ TEST_F(HeadlessScript, AFailingScriptIsReportedAndTheTracksGoDark) {
     SetConfig("CONTENT_DIRECTORY_NAME", home_ + "/shows/");
     const std::string script = home_ + "/show.cts";
     test::WriteFileBytes(script, "VYR_PLAYER_SCRIPT RIF 1 missing.ild 1\n");
-    ASSERT_EQ(Play("--ticks 3 --print-status " + script), 0);
+    // The run fails once the script stopped on an error.
+    ASSERT_EQ(Play("--ticks 3 --print-status " + script), 1);
     EXPECT_NE(test::ReadFileBytes(temp_.File("stderr.txt")).find("ReadCtsFile(): Call to DoReadILDAFile() failed."),
               std::string::npos);
     const std::vector<std::string> log = test::CrLfLines(test::ReadFileBytes(home_ + "/VYR_Player_log.txt"));
