@@ -23,7 +23,7 @@ bool Application::Start(const std::vector<std::string>& words) {
     }
 
     view_ = std::make_unique<COrbit3DView>(host_, libraries_, midi_, syncFile_, programDirectory_, commandLine_,
-                                           serialPort_, liveWindows_);
+                                           serialPort_, dacNetwork_, liveWindows_);
     view_->SetDialogWindows(dialogWindows_);
     view_->OnInitialUpdate();
 

@@ -7,8 +7,10 @@
 #include "app/command_line.h"
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
+#include "platform/dac_network.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
+#include "platform/null/dac_network_null.h"
 #include "platform/null/serial_port_null.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
@@ -23,16 +25,18 @@ public:
     // `liveWindows` puts up the live control panel's window; null without
     // windows. `serialPort`, the remote-control port, must outlive the
     // application; without one the player runs as with no serial port present.
+    // `dacNetwork` reaches the network DACs; without it none can be reached.
     Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, SyncFileFunction syncFile,
                 std::string programDirectory, LiveControlWindowFactory* liveWindows = nullptr,
-                SerialPort* serialPort = nullptr)
+                SerialPort* serialPort = nullptr, DacNetwork* dacNetwork = nullptr)
         : host_(host),
           libraries_(libraries),
           midi_(midi),
           syncFile_(syncFile),
           programDirectory_(std::move(programDirectory)),
           liveWindows_(liveWindows),
-          serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_) {}
+          serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_),
+          dacNetwork_(dacNetwork != nullptr ? *dacNetwork : noDacNetwork_) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -59,6 +63,8 @@ private:
     LiveControlWindowFactory* liveWindows_;
     NullSerialPort noSerialPort_;
     SerialPort& serialPort_;
+    NullDacNetwork noDacNetwork_;
+    DacNetwork& dacNetwork_;
     CommandLineOptions commandLine_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     std::unique_ptr<COrbit3DView> view_;

@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -545,6 +548,71 @@ bool ReadValues(Input& in, RawValues& raw) {
     return !in.Failed();
 }
 
+// Keys kept after the positional ones, read by name: a file without them
+// reads as before, and they are written only when they differ from their
+// defaults, so such a file is also written exactly as before.
+struct NamedValues {
+    std::array<std::optional<std::string>, 4> outputDevice;
+    std::optional<std::string> dacBufferMs;
+};
+
+constexpr std::size_t kNamedValueMax = 200;
+
+void ReadNamedValues(Input& in, NamedValues& named) {
+    std::string line;
+    auto take = [&named](const std::string& text) {
+        const std::size_t eq = text.find('=');
+        if (eq == std::string::npos) return;
+        const std::string key = text.substr(0, eq);
+        std::string value = text.substr(eq + 1);
+        while (!value.empty() && IsSpace(static_cast<unsigned char>(value.back()))) value.pop_back();
+        while (!value.empty() && IsSpace(static_cast<unsigned char>(value.front()))) value.erase(0, 1);
+        for (std::size_t n = 0; n < named.outputDevice.size(); ++n) {
+            if (key == "OUTPUT_DEVICE_" + std::to_string(n + 1)) named.outputDevice[n] = value;
+        }
+        if (key == "DAC_BUFFER_MS") named.dacBufferMs = value;
+    };
+    for (int c = in.Get(); c != Input::kEnd; c = in.Get()) {
+        if (c == '\r' || c == '\n') {
+            take(line);
+            line.clear();
+        } else if (line.size() < kNamedValueMax) {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    take(line);
+}
+
+void ApplyNamed(const NamedValues& named, Settings& settings) {
+    for (std::size_t n = 0; n < named.outputDevice.size(); ++n) {
+        if (named.outputDevice[n]) settings.OUTPUT_DEVICE[n] = *named.outputDevice[n];
+    }
+    if (named.dacBufferMs) {
+        // A buffer target from 1 ms to 10 s; anything else keeps the default.
+        char* end = nullptr;
+        const long ms = std::strtol(named.dacBufferMs->c_str(), &end, 10);
+        if (end != named.dacBufferMs->c_str() && *end == '\0' && ms >= 1 && ms <= 10000) {
+            settings.DAC_BUFFER_MS = static_cast<std::int32_t>(ms);
+        } else {
+            LogMessage("OnInitialUpdate(): DAC_BUFFER_MS=" + *named.dacBufferMs + " is not 1..10000, using " +
+                       std::to_string(Settings::kDefaultDacBufferMs) + ".");
+        }
+    }
+}
+
+std::string NamedLines(const Settings& settings) {
+    std::string lines;
+    for (std::size_t n = 0; n < settings.OUTPUT_DEVICE.size(); ++n) {
+        if (!settings.OUTPUT_DEVICE[n].empty()) {
+            lines += "OUTPUT_DEVICE_" + std::to_string(n + 1) + "=" + settings.OUTPUT_DEVICE[n] + "\r\n";
+        }
+    }
+    if (settings.DAC_BUFFER_MS != Settings::kDefaultDacBufferMs) {
+        lines += "DAC_BUFFER_MS=" + std::to_string(settings.DAC_BUFFER_MS) + "\r\n";
+    }
+    return lines;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const {
         if (f != nullptr) std::fclose(f);
@@ -563,11 +631,14 @@ bool ReadConfiguration(const std::string& path, Settings& settings) {
         std::unique_ptr<std::FILE, FileCloser> closer(file);
         Input in(file);
         RawValues raw;
+        NamedValues named;
         if (!ReadValues(in, raw)) {
             LogMessage("OnInitialUpdate(): Unable to read VYR_Player.ini, using defaults.");
         } else {
+            ReadNamedValues(in, named);
             LogMessage(Echo("Read the following values from VYR_Player.ini:", raw, true));
             ApplyRaw(raw, settings);
+            ApplyNamed(named, settings);
             LogMessage("OnInitialUpdate(): Initial values restored.");
             restored = true;
         }
@@ -606,6 +677,10 @@ bool WriteConfiguration(const std::string& path, const Settings& settings, SyncF
         line += "\r\n";
         // Every line is attempted, even after one has failed.
         if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) ok = false;
+    }
+    if (const std::string named = NamedLines(settings);
+        !named.empty() && std::fwrite(named.data(), 1, named.size(), file) != named.size()) {
+        ok = false;
     }
     if (std::fflush(file) != 0) ok = false;
     if (ok && syncFile != nullptr && !syncFile(file)) ok = false;

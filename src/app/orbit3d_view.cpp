@@ -7,6 +7,7 @@
 #include "abstract/abstract.h"
 #include "core/log.h"
 #include "app/main_window.h"
+#include "render/netdac_setup.h"
 
 namespace vyr {
 
@@ -22,7 +23,7 @@ bool ChangeDirectory(const std::string& directory) {
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
                            SyncFileFunction syncFile, std::string programDirectory, CommandLineOptions& commandLine,
-                           SerialPort& serialPort,
+                           SerialPort& serialPort, DacNetwork& dacNetwork,
                            LiveControlWindowFactory* liveWindows)
     : host_(host),
       libraries_(libraries),
@@ -31,6 +32,7 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       programDirectory_(std::move(programDirectory)),
       commandLine_(commandLine),
       serialPort_(serialPort),
+      dacNetwork_(dacNetwork),
       liveWindows_(liveWindows),
       mainForm_(tracks_, settings_, form_) {
     serialRemote_ = std::make_unique<SerialRemote>(
@@ -112,6 +114,7 @@ void COrbit3DView::OnInitialUpdate() {
     settings_.ResetWorkingValues();
     ApplyCommandLine();
 
+    ApplyOutputChoices(devices_, settings_, dacNetwork_);
     ConfigureOutputDevices(devices_, settings_);
 
     host_.SetStatusPane(4, ElapsedText(0));

@@ -19,6 +19,7 @@
 #include "panels/dialog_commands.h"
 #include "panels/main_form.h"
 #include "panels/motion_commands.h"
+#include "platform/dac_network.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
 #include "platform/serial_port.h"
@@ -52,11 +53,12 @@ public:
     // default font. `commandLine` is the record the application start parsed;
     // the first update applies it and then clears its flags. `serialPort` is
     // the remote-control port (closed); the view opens it at start-up when the
-    // configuration enables it and closes it at shutdown. `liveWindows` puts up
+    // configuration enables it and closes it at shutdown. `dacNetwork` reaches
+    // the network DACs the configuration names. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, SyncFileFunction syncFile,
                  std::string programDirectory, CommandLineOptions& commandLine, SerialPort& serialPort,
-                 LiveControlWindowFactory* liveWindows = nullptr);
+                 DacNetwork& dacNetwork, LiveControlWindowFactory* liveWindows = nullptr);
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
     COrbit3DView(const COrbit3DView&) = delete;
@@ -145,6 +147,7 @@ private:
     const std::string programDirectory_;
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
+    DacNetwork& dacNetwork_;
     LiveControlWindowFactory* liveWindows_;
 
     Settings settings_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -66,6 +67,14 @@ struct Settings {
     std::int32_t STOP_BITS_INDEX = 0;
     std::int32_t HAND_SHAKE_INDEX = 2;
     std::uint16_t USE_SERIAL_PORT = 0;
+
+    // Network DACs, kept after the keys above and written only when set, so
+    // that a configuration without them reads and writes exactly as before.
+    // What drives output slots 1..4 (OUTPUT_DEVICE_1..4): empty is "riya".
+    std::array<std::string, 4> OUTPUT_DEVICE;
+    // How far ahead of the laser the senders keep a DAC's buffer (DAC_BUFFER_MS).
+    static constexpr std::int32_t kDefaultDacBufferMs = 50;
+    std::int32_t DAC_BUFFER_MS = kDefaultDacBufferMs;
 
     // Working values that rendering uses and show scripts change; reset from
     // the configured values when a script starts or stops.

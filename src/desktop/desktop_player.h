@@ -9,6 +9,7 @@
 #include "desktop/main_frame.h"
 #include "desktop/qt_host.h"
 #include "platform/midi_service.h"
+#include "platform/posix/dac_network_posix.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
@@ -52,6 +53,7 @@ private:
     CMainFrame frame_;
     QtHost host_;
     CSerialWnd serialPort_;
+    PosixDacNetwork dacNetwork_;
     QtLiveControlWindows liveWindows_;
     QtDialogWindows dialogWindows_{frame_};
     Application application_;

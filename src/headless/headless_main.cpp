@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
+#include "platform/posix/dac_network_posix.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "platform/rtmidi/midi_service_rtmidi.h"
@@ -31,7 +32,9 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
     const std::unique_ptr<MidiService> midi = MakeMidiService();
     CSerialWnd serialPort(host);
-    Application application(host, *libraries, *midi, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort);
+    PosixDacNetwork dacNetwork;
+    Application application(host, *libraries, *midi, SyncFileToDisk, ProgramDirectory(), nullptr, &serialPort,
+                            &dacNetwork);
     if (!application.Start(programWords)) return 1;
 
     COrbit3DView& view = *application.View();

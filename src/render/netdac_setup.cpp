@@ -1,0 +1,69 @@
+#include "render/netdac_setup.h"
+
+#include <array>
+#include <chrono>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "core/log.h"
+#include "render/device_netdac.h"
+#include "render/etherdream_sender.h"
+#include "render/netdac_choice.h"
+
+namespace vyr {
+
+Device_NetDac* AsNetDac(OutputDevice* device) { return dynamic_cast<Device_NetDac*>(device); }
+
+void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwork& network) {
+    std::array<std::optional<OutputChoice>, DeviceSlots::kSlotCount> taken;
+    const std::chrono::milliseconds bufferTarget{settings.DAC_BUFFER_MS > 0 ? settings.DAC_BUFFER_MS
+                                                                            : Settings::kDefaultDacBufferMs};
+    for (int n = 0; n < DeviceSlots::kSlotCount; ++n) {
+        const std::string& text = settings.OUTPUT_DEVICE[static_cast<std::size_t>(n)];
+        if (text.empty()) continue;
+        const std::string key = "OUTPUT_DEVICE_" + std::to_string(n + 1);
+        std::string error;
+        std::optional<OutputChoice> choice = ParseOutputChoice(text, error);
+        if (choice && choice->kind == OutputChoice::Kind::kRiya) continue;
+        if (!choice) {
+            LogMessage("OnInitialUpdate(): " + key + "=" + text + " cannot be used (" + error +
+                       "); the slot has no output device.");
+        } else {
+            for (int other = 0; other < n; ++other) {
+                const auto& earlier = taken[static_cast<std::size_t>(other)];
+                if (earlier && choice->SameDac(*earlier)) {
+                    LogMessage("OnInitialUpdate(): " + key + " names the DAC of OUTPUT_DEVICE_" +
+                               std::to_string(other + 1) + " (" + choice->Text() +
+                               "); a DAC drives one slot only, so this slot has no output device.");
+                    choice.reset();
+                    break;
+                }
+            }
+        }
+        if (choice && choice->kind == OutputChoice::Kind::kIdn) {
+            LogMessage("OnInitialUpdate(): " + key + "=" + text +
+                       ": IDN output is not available in this version; the slot has no output device.");
+            choice.reset();
+        }
+
+        std::unique_ptr<OutputDevice>& slot = devices.slots[static_cast<std::size_t>(n)];
+        if (slot != nullptr && AsRiya(slot.get()) != nullptr) devices.retired.push_back(std::move(slot));
+        if (choice && choice->kind == OutputChoice::Kind::kEtherDream) {
+            taken[static_cast<std::size_t>(n)] = choice;
+            const std::string name = choice->Text();
+            EtherDreamTarget target{choice->endpoint, etherdream::kDefaultBufferCapacity,
+                                    etherdream::kDefaultMaxPointRate};
+            EtherDreamSenderFactory senders(network, target, name, bufferTarget);
+            slot.reset(new (std::nothrow) Device_NetDac(kDeviceEtherDream, target.maxPointRate, name, senders));
+            LogMessage("OnInitialUpdate(): output device " + std::to_string(n) + " is the Ether Dream " + name + ".");
+        } else {
+            slot.reset(new (std::nothrow) Device_Screen());
+        }
+        if (slot == nullptr) {
+            LogMessage("OnInitialUpdate(): Unable to instantiate output device " + std::to_string(n) + " object.");
+        }
+    }
+}
+
+}  // namespace vyr

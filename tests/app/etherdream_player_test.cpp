@@ -1,0 +1,187 @@
+// The real player, headless in real time, playing the demo show to the test
+// Ether Dream over loopback; what the DAC played is compared with the frames
+// the renderer drew, as the simulated RIYA DAC records them for the same show.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/etherdream_protocol.h"
+#include "support/etherdream_receiver.h"
+#include "support/riya_trace.h"
+#include "support/temp_home.h"
+
+namespace vyr {
+namespace {
+
+#ifdef VYR_PLAYER_PATH
+
+using namespace std::chrono_literals;
+using test::EtherDreamReceiver;
+using Frame = std::vector<std::array<int, 6>>;  // RIYA points: x y red green blue shutter
+
+constexpr int kTicks = 100;  // ten seconds at the default display period
+
+class EtherDreamPlayer : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        home_ = temp_.File("home");
+        std::filesystem::create_directory(home_);
+        std::filesystem::copy_file(std::string(VYR_ASSETS_DIR) + "/default_font.ild", home_ + "/default_font.ild");
+        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
+        // A run of no ticks writes the default configuration.
+        ASSERT_EQ(Play("--ticks 0"), 0);
+        Set("DISPLAY_LASER", "1");
+        Set("OUTPUT_PPS", std::to_string(GetParam()));
+        Set("CONTENT_DIRECTORY_NAME", std::string(VYR_ASSETS_DIR) + "/");
+        cleanIni_ = test::ReadFileBytes(Ini());
+    }
+
+    std::string Ini() const { return home_ + "/VYR_Player.ini"; }
+    void Set(const std::string& key, const std::string& value) {
+        ASSERT_TRUE(test::SetConfigurationValue(Ini(), key, value)) << key;
+    }
+
+    int Play(const std::string& arguments) {
+        const std::string command = "VYR_MIDI_API=none VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
+                                    "' --headless " + arguments + " >'" + temp_.File("out.txt") + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    std::string Log() const { return test::ReadFileBytes(home_ + "/VYR_Player_log.txt"); }
+
+    // The frames the renderer draws for the show, from a run on the simulated RIYA DAC.
+    std::vector<Frame> ReferenceFrames() {
+        test::WriteFileBytes(Ini(), cleanIni_);
+        std::filesystem::remove(riya_->TracePath());
+        EXPECT_EQ(Play("--ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"), 0);
+        std::vector<Frame> frames;
+        for (const test::RiyaCall& call : test::CallsOf(test::ReadRiyaTrace(riya_->TracePath()), "RiSetShowCadr")) {
+            // The start-up's two full dark buffers are not drawn frames.
+            if (call.points.size() == 4096 && call.points.front()[5] == 0 && call.points.back()[5] == 0) continue;
+            frames.push_back(call.points);
+        }
+        return frames;
+    }
+
+    test::TempHome temp_;
+    std::string home_;
+    std::string cleanIni_;
+    std::unique_ptr<test::RiyaSimEnvironment> riya_;
+};
+
+// One played point against one RIYA point of the same draw: the positions are
+// the same place in the two ranges (0..4095 and -32768..32767), the colours
+// widened, the beam-on byte the intensity.
+bool SamePoint(const etherdream::Point& played, const std::array<int, 6>& riya) {
+    const double x = -32768.0 + 65535.0 * riya[0] / 4095.0;
+    const double y = -32768.0 + 65535.0 * riya[1] / 4095.0;
+    // Two RIYA steps: each range truncates on its own.
+    constexpr double kTolerance = 2.0 * 65535.0 / 4095.0;
+    return std::abs(played.x - x) <= kTolerance && std::abs(played.y - y) <= kTolerance &&
+           played.r == riya[2] * 257 && played.g == riya[3] * 257 && played.b == riya[4] * 257 &&
+           played.i == riya[5] * 257;
+}
+
+bool MatchesAt(const std::vector<etherdream::Point>& played, std::size_t at, const Frame& frame) {
+    if (at + frame.size() > played.size()) return false;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (!SamePoint(played[at + i], frame[i])) return false;
+    }
+    return true;
+}
+
+bool Resting(const Frame& frame) {
+    return std::all_of(frame.begin(), frame.end(), [](const std::array<int, 6>& p) {
+        return std::abs(p[0] - 2048) <= 1 && std::abs(p[1] - 2048) <= 1 && p[2] == 0 && p[3] == 0 && p[4] == 0 &&
+               p[5] == 0;
+    });
+}
+
+TEST_P(EtherDreamPlayer, PlaysTheDemoShowInRealTimeWithoutUnderrun) {
+    EtherDreamReceiver receiver;
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + "\r\n");
+    ASSERT_EQ(Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"), 0);
+    const EtherDreamReceiver::Stats stats = receiver.GetStats();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Device_EtherDream: etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + " connected."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(stats.connections, 1u);
+    EXPECT_EQ(stats.underruns, 0u);
+    EXPECT_EQ(stats.naks, 0u);
+    EXPECT_EQ(stats.rate, static_cast<std::uint32_t>(GetParam()));
+    EXPECT_EQ(stats.stops, 1u) << "the player stops the DAC's output when it ends";
+    // The configuration written at the end keeps the key.
+    EXPECT_NE(test::ReadFileBytes(Ini()).find("\r\nOUTPUT_DEVICE_1=etherdream:127.0.0.1:"), std::string::npos);
+
+    const std::vector<etherdream::Point> played = receiver.Played();
+    ASSERT_FALSE(played.empty());
+    EXPECT_TRUE(played.back().r == 0 && played.back().g == 0 && played.back().b == 0 && played.back().i == 0)
+        << "the show ends dark";
+
+    // Every lit stretch of the stream is made of the drawn frames, each from
+    // its first point to its last, in the order they were drawn (a tick's
+    // frame is repeated until the next one comes).
+    const std::vector<Frame> reference = ReferenceFrames();
+    ASSERT_FALSE(reference.empty());
+    std::size_t at = 0;
+    std::size_t last = 0;
+    std::vector<bool> seen(reference.size(), false);
+    std::size_t unmatched = 0;
+    while (at < played.size()) {
+        // The next drawn frames first, then the frames of the tick being
+        // repeated (a tick draws one frame per track).
+        std::vector<std::size_t> candidates;
+        for (std::size_t j = last + 1; j < std::min(reference.size(), last + 64); ++j) candidates.push_back(j);
+        for (std::size_t back = 0; back <= 4 && back <= last; ++back) candidates.push_back(last - back);
+        bool matched = false;
+        for (std::size_t j : candidates) {
+            if (MatchesAt(played, at, reference[j])) {
+                at += reference[j].size();
+                // A frame that only rests dark at the centre could be any of
+                // them; it tells nothing about where the show is.
+                if (!Resting(reference[j])) {
+                    last = j;
+                    seen[j] = true;
+                }
+                matched = true;
+                break;
+            }
+        }
+        if (matched) continue;
+        // Dark points at the centre before the first frame and after the last.
+        const etherdream::Point& p = played[at];
+        if (p.r == 0 && p.g == 0 && p.b == 0 && p.i == 0 && p.x == 0 && p.y == 0) {
+            ++at;
+            continue;
+        }
+        // The end of the run cuts the frame being played.
+        if (played.size() - at < 4096 && at > played.size() / 2) break;
+        ++unmatched;
+        ADD_FAILURE() << "point " << at << " of " << played.size() << " is not where a drawn frame would put it";
+        break;
+    }
+    EXPECT_EQ(unmatched, 0u);
+    const auto distinct = std::count(seen.begin(), seen.end(), true);
+    const auto drawn = std::count_if(reference.begin(), reference.end(), [](const Frame& f) { return !Resting(f); });
+    EXPECT_GE(distinct * 2, drawn)
+        << distinct << " of " << reference.size() << " drawn frames were played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, EtherDreamPlayer, ::testing::Values(30000, 100000));
+
+#endif
+
+}  // namespace
+}  // namespace vyr
