@@ -9,11 +9,16 @@
 #include "core/log.h"
 #include "render/device_netdac.h"
 #include "render/etherdream_sender.h"
+#include "render/idn_sender.h"
 #include "render/netdac_choice.h"
 
 namespace vyr {
 
 Device_NetDac* AsNetDac(OutputDevice* device) { return dynamic_cast<Device_NetDac*>(device); }
+
+// IDN units say nothing of their highest rate; this is what the laser
+// projector adapters in use play.
+constexpr std::uint32_t kIdnMaxPointRate = 100000;
 
 void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwork& network) {
     std::array<std::optional<OutputChoice>, DeviceSlots::kSlotCount> taken;
@@ -41,11 +46,6 @@ void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwo
                 }
             }
         }
-        if (choice && choice->kind == OutputChoice::Kind::kIdn) {
-            LogMessage("OnInitialUpdate(): " + key + "=" + text +
-                       ": IDN output is not available in this version; the slot has no output device.");
-            choice.reset();
-        }
 
         std::unique_ptr<OutputDevice>& slot = devices.slots[static_cast<std::size_t>(n)];
         if (slot != nullptr && AsRiya(slot.get()) != nullptr) devices.retired.push_back(std::move(slot));
@@ -57,6 +57,12 @@ void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwo
             EtherDreamSenderFactory senders(network, target, name, bufferTarget);
             slot.reset(new (std::nothrow) Device_NetDac(kDeviceEtherDream, target.maxPointRate, name, senders));
             LogMessage("OnInitialUpdate(): output device " + std::to_string(n) + " is the Ether Dream " + name + ".");
+        } else if (choice && choice->kind == OutputChoice::Kind::kIdn) {
+            taken[static_cast<std::size_t>(n)] = choice;
+            const std::string name = choice->Text();
+            IdnSenderFactory senders(network, IdnTarget{choice->endpoint, choice->idnService}, name);
+            slot.reset(new (std::nothrow) Device_NetDac(kDeviceIdn, kIdnMaxPointRate, name, senders));
+            LogMessage("OnInitialUpdate(): output device " + std::to_string(n) + " is the IDN unit " + name + ".");
         } else {
             slot.reset(new (std::nothrow) Device_Screen());
         }

@@ -15,6 +15,7 @@
 
 #include "render/etherdream_protocol.h"
 #include "support/etherdream_receiver.h"
+#include "support/idn_receiver.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::EtherDreamReceiver;
+using test::IdnReceiver;
 using Frame = std::vector<std::array<int, 6>>;  // RIYA points: x y red green blue shutter
 
 constexpr int kTicks = 100;  // ten seconds at the default display period
@@ -107,33 +109,10 @@ bool Resting(const Frame& frame) {
     });
 }
 
-TEST_P(EtherDreamPlayer, PlaysTheDemoShowInRealTimeWithoutUnderrun) {
-    EtherDreamReceiver receiver;
-    const std::string ini = test::ReadFileBytes(Ini());
-    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + "\r\n");
-    ASSERT_EQ(Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"), 0);
-    const EtherDreamReceiver::Stats stats = receiver.GetStats();
-    const std::string log = Log();
-    EXPECT_NE(log.find("Device_EtherDream: etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + " connected."),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(stats.connections, 1u);
-    EXPECT_EQ(stats.underruns, 0u);
-    EXPECT_EQ(stats.naks, 0u);
-    EXPECT_EQ(stats.rate, static_cast<std::uint32_t>(GetParam()));
-    EXPECT_EQ(stats.stops, 1u) << "the player stops the DAC's output when it ends";
-    // The configuration written at the end keeps the key.
-    EXPECT_NE(test::ReadFileBytes(Ini()).find("\r\nOUTPUT_DEVICE_1=etherdream:127.0.0.1:"), std::string::npos);
-
-    const std::vector<etherdream::Point> played = receiver.Played();
-    ASSERT_FALSE(played.empty());
-    EXPECT_TRUE(played.back().r == 0 && played.back().g == 0 && played.back().b == 0 && played.back().i == 0)
-        << "the show ends dark";
-
-    // Every lit stretch of the stream is made of the drawn frames, each from
-    // its first point to its last, in the order they were drawn (a tick's
-    // frame is repeated until the next one comes).
-    const std::vector<Frame> reference = ReferenceFrames();
+// Every lit stretch of the stream is made of the drawn frames, each from its
+// first point to its last, in the order they were drawn (a tick's frame is
+// repeated until the next one comes), and most drawn frames made it.
+void ExpectDrawnFrames(const std::vector<etherdream::Point>& played, const std::vector<Frame>& reference) {
     ASSERT_FALSE(reference.empty());
     std::size_t at = 0;
     std::size_t last = 0;
@@ -179,7 +158,107 @@ TEST_P(EtherDreamPlayer, PlaysTheDemoShowInRealTimeWithoutUnderrun) {
         << distinct << " of " << reference.size() << " drawn frames were played";
 }
 
+TEST_P(EtherDreamPlayer, PlaysTheDemoShowInRealTimeWithoutUnderrun) {
+    EtherDreamReceiver receiver;
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + "\r\n");
+    ASSERT_EQ(Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"), 0);
+    const EtherDreamReceiver::Stats stats = receiver.GetStats();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Device_EtherDream: etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + " connected."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(stats.connections, 1u);
+    EXPECT_EQ(stats.underruns, 0u);
+    EXPECT_EQ(stats.naks, 0u);
+    EXPECT_EQ(stats.rate, static_cast<std::uint32_t>(GetParam()));
+    EXPECT_EQ(stats.stops, 1u) << "the player stops the DAC's output when it ends";
+    // The configuration written at the end keeps the key.
+    EXPECT_NE(test::ReadFileBytes(Ini()).find("\r\nOUTPUT_DEVICE_1=etherdream:127.0.0.1:"), std::string::npos);
+
+    const std::vector<etherdream::Point> played = receiver.Played();
+    ASSERT_FALSE(played.empty());
+    EXPECT_TRUE(played.back().r == 0 && played.back().g == 0 && played.back().b == 0 && played.back().i == 0)
+        << "the show ends dark";
+
+    ExpectDrawnFrames(played, ReferenceFrames());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, EtherDreamPlayer, ::testing::Values(30000, 100000));
+
+// The same show through an IDN unit: each frame the unit receives is one
+// display tick's drawing, whole, with its duration at the point rate.
+using IdnPlayer = EtherDreamPlayer;
+
+TEST_P(IdnPlayer, PlaysTheDemoShowInRealTimeFrameByFrame) {
+    IdnReceiver receiver;
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=idn:127.0.0.1:" + std::to_string(receiver.Port()) + "\r\n");
+    ASSERT_EQ(Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"), 0);
+    ASSERT_TRUE(receiver.WaitFor([](const IdnReceiver::Stats& s) { return s.sessionCloses == 1; }, 5s));
+    const IdnReceiver::Stats stats = receiver.GetStats();
+    EXPECT_NE(Log().find("Device_IDN: idn:127.0.0.1:" + std::to_string(receiver.Port()) + " connected."),
+              std::string::npos);
+    EXPECT_EQ(stats.sequenceErrors, 0u);
+    EXPECT_EQ(stats.fragmentErrors, 0u);
+    EXPECT_EQ(stats.badMessages, 0u);
+    EXPECT_EQ(stats.closedChannelMessages, 0u);
+    EXPECT_EQ(stats.channelOpens, 1u);
+    EXPECT_EQ(stats.channelCloses, 1u);
+
+    std::vector<etherdream::Point> played;
+    const std::vector<IdnReceiver::Frame> frames = receiver.Frames();
+    ASSERT_FALSE(frames.empty());
+    for (const IdnReceiver::Frame& f : frames) {
+        EXPECT_EQ(f.duration, (f.samples.size() * 1000000 + GetParam() / 2) / GetParam());
+        for (const idn::Sample& p : f.samples) {
+            played.push_back(etherdream::Point{0, p.x, p.y, static_cast<std::uint16_t>(p.r * 257),
+                                               static_cast<std::uint16_t>(p.g * 257),
+                                               static_cast<std::uint16_t>(p.b * 257),
+                                               static_cast<std::uint16_t>(p.i * 257), 0, 0});
+        }
+    }
+    const idn::Sample& last = frames.back().samples.back();
+    EXPECT_TRUE(last.r == 0 && last.g == 0 && last.b == 0 && last.i == 0) << "the show ends dark";
+    ExpectDrawnFrames(played, ReferenceFrames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, IdnPlayer, ::testing::Values(30000));
+
+// Four slots on four DACs at once; the demo draws on the first, the others
+// rest dark, and all of them stream the whole time.
+using FourDacPlayer = EtherDreamPlayer;
+
+TEST_P(FourDacPlayer, FourSlotsOnFourDacs) {
+    EtherDreamReceiver first;
+    EtherDreamReceiver second;
+    IdnReceiver third;
+    IdnReceiver fourth;
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(first.Port()) +
+                                    "\r\nOUTPUT_DEVICE_2=etherdream:127.0.0.1:" + std::to_string(second.Port()) +
+                                    "\r\nOUTPUT_DEVICE_3=idn:127.0.0.1:" + std::to_string(third.Port()) +
+                                    "\r\nOUTPUT_DEVICE_4=idn:127.0.0.1:" + std::to_string(fourth.Port()) + "\r\n");
+    ASSERT_EQ(Play("--realtime --ticks 30 '" + std::string(VYR_ASSETS_DIR) + "/demo.cts'"), 0);
+    for (EtherDreamReceiver* r : {&first, &second}) {
+        const EtherDreamReceiver::Stats s = r->GetStats();
+        EXPECT_EQ(s.connections, 1u);
+        EXPECT_EQ(s.begins, 1u);
+        EXPECT_EQ(s.underruns, 0u);
+        EXPECT_EQ(s.stops, 1u);
+        EXPECT_GT(s.pointsPlayed, static_cast<std::uint64_t>(GetParam()));  // more than a second's worth
+    }
+    for (IdnReceiver* r : {&third, &fourth}) {
+        ASSERT_TRUE(r->WaitFor([](const IdnReceiver::Stats& s) { return s.sessionCloses == 1; }, 5s));
+        EXPECT_EQ(r->GetStats().channelOpens, 1u);
+        EXPECT_EQ(r->GetStats().sequenceErrors, 0u);
+    }
+    const std::vector<etherdream::Point> lit = first.Played();
+    EXPECT_TRUE(std::any_of(lit.begin(), lit.end(), [](const etherdream::Point& p) { return p.i != 0; }))
+        << "the show is drawn on the first slot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FourDacPlayer, ::testing::Values(30000));
 
 #endif
 
