@@ -77,7 +77,11 @@ void COrbit3DView::OnInitialUpdate() {
     renderer_->beforeTracks = [this] { drag_->DragInertiaStep(); };
     renderer_->afterTracks = [this] { drag_->EndOfDisplayTick(); };
     renderer_->afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
-    loop_->onPointsPerSecondTick = [this] { drag_->DragRateReset(); };
+    loop_->onPointsPerSecondTick = [this] {
+        drag_->DragRateReset();
+        dacStatus_->Refresh(kPointsPerSecondPeriod);
+    };
+    dacStatus_ = std::make_unique<NetDacStatus>(host_, devices_);
     comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, loop_->playing, *comSettings_, programDirectory_,
                                                 dialogWindows_, random_);
@@ -116,6 +120,7 @@ void COrbit3DView::OnInitialUpdate() {
 
     ApplyOutputChoices(devices_, settings_, dacNetwork_);
     ConfigureOutputDevices(devices_, settings_);
+    dacStatus_->Refresh(0);
 
     host_.SetStatusPane(4, ElapsedText(0));
     host_.SetStatusPane(1, "Okay");

@@ -26,6 +26,7 @@
 #include "platform/shared_library.h"
 #include "playback/main_loop.h"
 #include "playback/mouse_drag.h"
+#include "playback/netdac_status.h"
 #include "playback/track_manipulation.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
@@ -179,6 +180,7 @@ private:
     std::unique_ptr<LiveControlCommands> live_;
     std::unique_ptr<MotionCommands> motion_;
     std::unique_ptr<MouseDrag> drag_;
+    std::unique_ptr<NetDacStatus> dacStatus_;
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
     DialogWindowFactory* dialogWindows_ = nullptr;

@@ -124,6 +124,7 @@ void CMainFrame::BuildStatusBar() {
         const int margins = 2 * label->frameWidth() + label->margin() * 2 + 4;
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(sizing) + margins);
         bar->addPermanentWidget(label);
+        if (pane == 5) label->hide();
     }
     panes_[1]->setMinimumWidth(kLoadStatePaneWidth);
     panes_[1]->setMaximumWidth(kLoadStatePaneWidth);
@@ -137,6 +138,7 @@ void CMainFrame::BuildStatusBar() {
 void CMainFrame::SetStatusPane(int pane, const QString& text) {
     if (pane < 0 || pane >= kStatusPaneCount) return;
     panes_[static_cast<std::size_t>(pane)]->setText(text);
+    if (pane == 5) panes_[5]->setVisible(!text.isEmpty());
 }
 
 void CMainFrame::BuildToolBar() {

@@ -23,7 +23,7 @@ class CMainFrame final : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int kStatusPaneCount = 5;
+    static constexpr int kStatusPaneCount = 6;
     static constexpr int kLoadStatePaneWidth = 100;
 
     explicit CMainFrame(QWidget* parent = nullptr);

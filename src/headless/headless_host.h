@@ -63,7 +63,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     std::int64_t now_ = 0;
     std::map<int, Timer> timers_;
-    std::array<std::string, 5> panes_{};
+    std::array<std::string, 6> panes_{};
     std::string title_;
     std::optional<ScreenRect> windowRect_;
     std::optional<std::string> saveAnswer_;

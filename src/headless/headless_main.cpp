@@ -89,6 +89,8 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
 
     if (options.printStatus) {
         for (int pane = 0; pane < 5; ++pane) std::printf("pane %d: %s\n", pane, host.StatusPane(pane).c_str());
+        // The network DACs' pane, only when there are some.
+        if (!host.StatusPane(5).empty()) std::printf("pane 5: %s\n", host.StatusPane(5).c_str());
         std::printf("title: %s\n", host.DocumentTitle().c_str());
     }
     return status;

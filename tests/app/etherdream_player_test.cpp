@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -185,6 +187,109 @@ TEST_P(EtherDreamPlayer, PlaysTheDemoShowInRealTimeWithoutUnderrun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, EtherDreamPlayer, ::testing::Values(30000, 100000));
+
+// Both cores busy with other work the whole time: the sender, at its
+// real-time priority where the system grants one, keeps the DAC fed at the
+// default buffer target.
+using LoadedEtherDreamPlayer = EtherDreamPlayer;
+
+TEST_P(LoadedEtherDreamPlayer, NoUnderrunWhileBothCoresAreBusy) {
+    EtherDreamReceiver receiver;
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + "\r\n");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> hogs;
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned n = 0; n < cores; ++n) {
+        hogs.emplace_back([&done] {
+            // Bounded: it stops when the run is over, and after 30 s at most.
+            const auto end = std::chrono::steady_clock::now() + 30s;
+            volatile std::uint64_t x = 0;
+            while (!done.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end) {
+                for (int i = 0; i < 100000; ++i) x = x + static_cast<std::uint64_t>(i);
+            }
+        });
+    }
+    const int status = Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'");
+    done = true;
+    for (std::thread& hog : hogs) hog.join();
+    ASSERT_EQ(status, 0);
+    const EtherDreamReceiver::Stats stats = receiver.GetStats();
+    EXPECT_EQ(stats.begins, 1u);
+    EXPECT_EQ(stats.underruns, 0u);
+    EXPECT_EQ(stats.naks, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LoadedEtherDreamPlayer, ::testing::Values(30000));
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Slot 2's DAC is pulled mid-show and comes back: the loss is logged once,
+// the slot streams again by itself, and slot 1's DAC never runs dry.
+using RecoveringPlayer = EtherDreamPlayer;
+
+TEST_P(RecoveringPlayer, ADacLostMidShowReconnectsWhileTheOtherPlaysOn) {
+    EtherDreamReceiver steady;
+    EtherDreamReceiver pulled;
+    // Nothing listens on this one: the same DAC named twice, and a DAC that
+    // is not there, are reported and the show goes on.
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(steady.Port()) +
+                                    "\r\nOUTPUT_DEVICE_2=etherdream:127.0.0.1:" + std::to_string(pulled.Port()) +
+                                    "\r\nOUTPUT_DEVICE_3=etherdream:127.0.0.1:" + std::to_string(steady.Port()) +
+                                    "\r\nOUTPUT_DEVICE_4=none\r\n");
+    int status = -1;
+    std::thread player([&] {
+        status = Play("--realtime --print-status --ticks 60 '" + std::string(VYR_ASSETS_DIR) + "/demo.cts'");
+    });
+    const bool streaming =
+        pulled.WaitFor([](const EtherDreamReceiver::Stats& s) { return s.begins == 1; }, 10s);
+    std::this_thread::sleep_for(500ms);
+    pulled.Kill();
+    std::this_thread::sleep_for(1500ms);
+    pulled.Restart();
+    const bool back = pulled.WaitFor([](const EtherDreamReceiver::Stats& s) { return s.begins == 2 && s.connected; }, 10s);
+    player.join();
+    ASSERT_TRUE(streaming);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(status, 0);
+    const std::string log = Log();
+    const std::string name = "etherdream:127.0.0.1:" + std::to_string(pulled.Port());
+    EXPECT_EQ(Occurrences(log, "Device_EtherDream: " + name + " lost ("), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "Device_EtherDream: " + name + " is back, streaming again."), 1u) << log;
+    EXPECT_NE(log.find("OnInitialUpdate(): OUTPUT_DEVICE_3 names the DAC of OUTPUT_DEVICE_1"), std::string::npos);
+    EXPECT_EQ(steady.GetStats().connections, 1u);
+    EXPECT_EQ(steady.GetStats().underruns, 0u);
+    EXPECT_EQ(steady.GetStats().begins, 1u) << "the other DAC never stopped";
+    EXPECT_EQ(pulled.GetStats().stops, 1u);
+    const std::string out = test::ReadFileBytes(temp_.File("out.txt"));
+    EXPECT_NE(out.find("pane 5: DAC: 2/2\n"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RecoveringPlayer, ::testing::Values(30000));
+
+// A DAC that is not there at start-up is reported and tried again in the
+// background; the run ends as usual.
+TEST_P(RecoveringPlayer, AnUnreachableDacIsReportedAndTheShowGoesOn) {
+    std::uint16_t port = 0;
+    {
+        EtherDreamReceiver gone;
+        port = gone.Port();
+    }
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(port) + "\r\n");
+    ASSERT_EQ(Play("--realtime --print-status --ticks 15 '" + std::string(VYR_ASSETS_DIR) + "/demo.cts'"), 0);
+    const std::string log = Log();
+    EXPECT_EQ(Occurrences(log, "Device_EtherDream: etherdream:127.0.0.1:" + std::to_string(port) + " unreachable ("), 1u)
+        << log;
+    const std::string out = test::ReadFileBytes(temp_.File("out.txt"));
+    EXPECT_NE(out.find("pane 5: DAC: 0/1 (lost 127.0.0.1)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("pane 4:  00:00:01"), std::string::npos) << "the show played its 1.5 s: " << out;
+}
 
 // The same show through an IDN unit: each frame the unit receives is one
 // display tick's drawing, whole, with its duration at the point rate.

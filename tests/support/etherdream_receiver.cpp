@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -305,6 +307,12 @@ bool EtherDreamReceiver::Process(std::vector<std::uint8_t>& in, std::vector<std:
 }
 
 void EtherDreamReceiver::Run() {
+    // A real DAC plays on in hardware whatever the host does; here the
+    // thread that stands in for it must not be held up by a busy machine
+    // either (where the system allows a real-time priority).
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 5;
+    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param);
     int client = -1;
     std::vector<std::uint8_t> in;
     std::vector<std::uint8_t> out;

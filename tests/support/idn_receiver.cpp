@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,6 +95,12 @@ bool IdnReceiver::WaitFor(const std::function<bool(const Stats&)>& condition, st
 }
 
 void IdnReceiver::Run() {
+    // A real DAC plays on in hardware whatever the host does; here the
+    // thread that stands in for it must not be held up by a busy machine
+    // either (where the system allows a real-time priority).
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 5;
+    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param);
     std::uint8_t buffer[65536];
     while (true) {
         pollfd fds[2] = {{wakeFd_[0], POLLIN, 0}, {fd_, POLLIN, 0}};
