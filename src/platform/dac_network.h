@@ -52,6 +52,8 @@ public:
     // Raises the calling thread to a real-time priority; false (with the
     // reason) where the system does not allow it.
     virtual bool RaiseThreadPriority(std::string& error) = 0;
+    // Names the calling thread for the system's tools (top -H, ps -L).
+    virtual void NameThread(const std::string& /*name*/) {}
 };
 
 }  // namespace vyr

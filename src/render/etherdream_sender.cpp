@@ -64,6 +64,7 @@ void EtherDreamSender::WaitForRetry(std::chrono::milliseconds pause) {
 }
 
 void EtherDreamSender::Run() {
+    network_.NameThread("vyr-etherdream");
     if (std::string why; !network_.RaiseThreadPriority(why) && !priorityRefusalLogged.exchange(true)) {
         LogMessage("Network DAC senders run at normal priority (" + why + ").");
     }
@@ -180,12 +181,21 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     // The rate the buffer drains at: a queued rate takes effect only when its
     // flagged point plays, so the DAC's own figure is the one to trust.
     std::uint32_t drainRate = rate;
+    // A rate queued but not yet reported: until the DAC plays the flagged
+    // point the buffer drains at the old rate, after it at the new one. The
+    // need for points is judged at the faster of the two, what fits at the
+    // slower, so that neither an underrun nor an overflow can come of it.
+    std::uint32_t pendingRate = 0;
     auto track = [&](const Reply& r) {
         fullness = r.status.bufferFullness;
         fullnessAt = Clock::now();
         playing = r.status.playbackState == kPlaying;
         prepared = r.status.playbackState != kIdle;
         if (playing && r.status.pointRate != 0) drainRate = r.status.pointRate;
+        if (pendingRate != 0 && (!playing || r.status.pointRate == pendingRate)) {
+            if (playing) drainRate = pendingRate;
+            pendingRate = 0;
+        }
     };
 
     while (!stopping_.load(std::memory_order_acquire)) {
@@ -204,14 +214,18 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
 
         const std::uint32_t wanted = std::max<std::uint32_t>(1, requestedRate_.load(std::memory_order_relaxed));
         const double elapsed = std::chrono::duration<double>(Clock::now() - fullnessAt).count();
-        const double estimate = playing ? std::max(0.0, fullness - elapsed * drainRate) : fullness;
+        const double fastRate = std::max(drainRate, pendingRate);
+        const double slowRate = pendingRate != 0 ? std::min(drainRate, pendingRate) : drainRate;
+        const double estimate = playing ? std::max(0.0, fullness - elapsed * fastRate) : fullness;
+        const double upperEstimate = playing ? std::max(0.0, fullness - elapsed * slowRate) : fullness;
         const double capacity = target_.bufferCapacity;
         const double target =
             std::clamp(static_cast<double>(wanted) * static_cast<double>(bufferTarget_.count()) / 1000.0, 1.0,
                        capacity - 1.0);
-        // Small top-ups cost a round trip each; a millisecond's worth at least.
-        const double smallest = std::clamp(wanted / 1000.0, 1.0, target / 4.0 + 1.0);
-        const double want = std::min(target - estimate, capacity - 1.0 - estimate);
+        // Every top-up costs a round trip (and the system calls with it): let
+        // a quarter of the target drain before topping up again.
+        const double smallest = std::max(1.0, target / 4.0);
+        const double want = std::min(target - estimate, capacity - 1.0 - upperEstimate);
 
         if (want >= smallest || (!playing && want >= 1.0)) {
             const int count = static_cast<int>(want);
@@ -228,6 +242,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             if (rateChange) {
                 if (!ReadReply(connection, kQueueRate, reply)) return false;
                 rate = wanted;
+                pendingRate = wanted;
             }
             if (!ReadReply(connection, kData, reply)) return false;
             counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
@@ -259,6 +274,8 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
                 troubleLogged_ = false;
             }
             if (!playing && fullness >= target - 1.0) {
+                // The rate asked for now, not the one when the DAC was prepared.
+                rate = wanted;
                 drainRate = rate;
                 EncodeBegin(0, rate, out_);
                 if (!Exchange(connection, kBegin, reply)) return false;

@@ -70,6 +70,7 @@ std::uint32_t IdnSender::Timestamp() const {
 }
 
 void IdnSender::Run() {
+    network_.NameThread("vyr-idn");
     if (std::string why; !network_.RaiseThreadPriority(why) && !priorityRefusalLogged.exchange(true)) {
         LogMessage("Network DAC senders run at normal priority (" + why + ").");
     }

@@ -123,6 +123,17 @@ void EtherDreamReceiver::HoldUp(std::chrono::milliseconds duration) {
     holdUntil_ = Clock::now() + duration;
 }
 
+void EtherDreamReceiver::Watch(std::int16_t x) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    watch_ = x;
+    watchedAt_.reset();
+}
+
+std::optional<Clock::time_point> EtherDreamReceiver::WatchedArrival() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return watchedAt_;
+}
+
 void EtherDreamReceiver::ClearPlayed() {
     const std::lock_guard<std::mutex> lock(mutex_);
     played_.clear();
@@ -265,6 +276,7 @@ bool EtherDreamReceiver::Process(std::vector<std::uint8_t>& in, std::vector<std:
                 std::uint16_t kept = 0;
                 for (std::uint16_t n = 0; n < count && buffer_.size() < options_.capacity; ++n, ++kept) {
                     buffer_.push_back(*DecodePoint(std::span(p + 3 + kPointSize * n, kPointSize)));
+                    if (watch_ && !watchedAt_ && buffer_.back().x == *watch_) watchedAt_ = Clock::now();
                 }
                 stats_.pointsReceived += kept;
                 Reply(kept == count ? kAck : kNakInvalid, command, out);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
     // Waits (bounded) until `condition` holds for the stats; true when it did.
     bool WaitFor(const std::function<bool(const Stats&)>& condition, std::chrono::milliseconds timeout);
 
+    // Notes when a point with this x first arrives (for latency figures).
+    void Watch(std::int16_t x);
+    // When the watched point arrived; nullopt while it has not.
+    std::optional<std::chrono::steady_clock::time_point> WatchedArrival();
+
     // Reads and answers nothing for `duration` (the host's commands wait in
     // the socket) while the output goes on playing.
     void HoldUp(std::chrono::milliseconds duration);
@@ -103,6 +109,8 @@ private:
     double credit_ = 0;  // seconds of output time not yet spent on points
     std::chrono::steady_clock::time_point lastAdvance_{};
     std::chrono::steady_clock::time_point holdUntil_{};
+    std::optional<std::int16_t> watch_;
+    std::optional<std::chrono::steady_clock::time_point> watchedAt_;
 };
 
 }  // namespace vyr::test

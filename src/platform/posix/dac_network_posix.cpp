@@ -229,6 +229,11 @@ std::unique_ptr<DatagramSocket> PosixDacNetwork::OpenDatagram(const NetEndpoint&
     return std::make_unique<PosixDatagram>(fd.release());
 }
 
+void PosixDacNetwork::NameThread(const std::string& name) {
+    // The kernel keeps 15 characters.
+    ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+}
+
 bool PosixDacNetwork::RaiseThreadPriority(std::string& error) {
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;

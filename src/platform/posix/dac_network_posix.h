@@ -12,6 +12,7 @@ public:
                                               std::string& error) override;
     std::unique_ptr<DatagramSocket> OpenDatagram(const NetEndpoint& local, std::string& error) override;
     bool RaiseThreadPriority(std::string& error) override;
+    void NameThread(const std::string& name) override;
 };
 
 }  // namespace vyr
