@@ -554,6 +554,7 @@ bool ReadValues(Input& in, RawValues& raw) {
 struct NamedValues {
     std::array<std::optional<std::string>, 4> outputDevice;
     std::optional<std::string> dacBufferMs;
+    std::optional<std::string> dacDiscovery;
 };
 
 constexpr std::size_t kNamedValueMax = 200;
@@ -571,6 +572,7 @@ void ReadNamedValues(Input& in, NamedValues& named) {
             if (key == "OUTPUT_DEVICE_" + std::to_string(n + 1)) named.outputDevice[n] = value;
         }
         if (key == "DAC_BUFFER_MS") named.dacBufferMs = value;
+        if (key == "DAC_DISCOVERY") named.dacDiscovery = value;
     };
     for (int c = in.Get(); c != Input::kEnd; c = in.Get()) {
         if (c == '\r' || c == '\n') {
@@ -587,6 +589,7 @@ void ApplyNamed(const NamedValues& named, Settings& settings) {
     for (std::size_t n = 0; n < named.outputDevice.size(); ++n) {
         if (named.outputDevice[n]) settings.OUTPUT_DEVICE[n] = *named.outputDevice[n];
     }
+    if (named.dacDiscovery) settings.DAC_DISCOVERY = *named.dacDiscovery;
     if (named.dacBufferMs) {
         // A buffer target from 1 ms to 10 s; anything else keeps the default.
         char* end = nullptr;
@@ -607,6 +610,7 @@ std::string NamedLines(const Settings& settings) {
             lines += "OUTPUT_DEVICE_" + std::to_string(n + 1) + "=" + settings.OUTPUT_DEVICE[n] + "\r\n";
         }
     }
+    if (!settings.DAC_DISCOVERY.empty()) lines += "DAC_DISCOVERY=" + settings.DAC_DISCOVERY + "\r\n";
     if (settings.DAC_BUFFER_MS != Settings::kDefaultDacBufferMs) {
         lines += "DAC_BUFFER_MS=" + std::to_string(settings.DAC_BUFFER_MS) + "\r\n";
     }

@@ -75,6 +75,8 @@ struct Settings {
     // How far ahead of the laser the senders keep a DAC's buffer (DAC_BUFFER_MS).
     static constexpr std::int32_t kDefaultDacBufferMs = 50;
     std::int32_t DAC_BUFFER_MS = kDefaultDacBufferMs;
+    // Where DACs are looked for (DAC_DISCOVERY); empty: every interface.
+    std::string DAC_DISCOVERY;
 
     // Working values that rendering uses and show scripts change; reset from
     // the configured values when a script starts or stops.

@@ -73,6 +73,20 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
             options.printStatus = true;
         } else if (word == "--help") {
             options.help = true;
+        } else if (word == "--list-dacs") {
+            options.listDacs = true;
+            // An optional number of seconds to listen (1..60).
+            if (i + 1 < arguments.size()) {
+                std::int64_t seconds = 0;
+                if (ParseCount(arguments[i + 1], seconds)) {
+                    if (seconds < 1 || seconds > 60) {
+                        error = "--list-dacs listens 1..60 seconds, not " + arguments[i + 1];
+                        return false;
+                    }
+                    options.listSeconds = static_cast<int>(seconds);
+                    ++i;
+                }
+            }
         } else if (word == "--ticks") {
             std::int64_t n = 0;
             if (!value(text)) return false;
@@ -117,6 +131,7 @@ const char* FrontEndUsage() {
     return "usage: vyr-player [--headless [--ticks N] [--realtime] [--snapshot FILE.png] [--size WxH]\n"
            "                  [--record FILE.ild] [--print-status] [--at TICK:COMMAND]...] [/s RATE] [/d MS]\n"
            "                  [/b SHIFT] [/r] [/p PALETTE] [FILE]\n"
+           "       vyr-player --list-dacs [SECONDS]\n"
            "  FILE ends in .ild, .abs, .txt, .cts or .clv and is opened and played at once.\n";
 }
 

@@ -27,6 +27,8 @@ struct FrontEndOptions {
     bool printStatus = false;
     std::vector<TimedCommand> commands;  // --at, in the order given
     bool help = false;
+    bool listDacs = false;             // --list-dacs [SECONDS]: look for DACs, print them, end
+    int listSeconds = 2;
 };
 
 // Splits argv (without the program name) into front-end options and the

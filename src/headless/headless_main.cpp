@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/config_file.h"
+#include "render/netdac_discovery.h"
 #include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
@@ -26,6 +28,22 @@ volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 
 }  // namespace
+
+int ListDacs(const FrontEndOptions& options) {
+    Settings settings;
+    ReadConfiguration(ProgramDirectory() + "/" + kConfigurationFileName, settings);
+    std::string error;
+    const std::optional<DiscoverySetup> setup = ParseDiscoverySetup(settings.DAC_DISCOVERY, error);
+    if (!setup) {
+        std::fprintf(stderr, "vyr-player: DAC_DISCOVERY %s\n", error.c_str());
+        return 2;
+    }
+    PosixDacNetwork network;
+    const std::vector<FoundDac> found = DiscoverDacs(network, *setup, std::chrono::seconds(options.listSeconds));
+    for (const FoundDac& dac : found) std::printf("%s\n", dac.Line().c_str());
+    if (found.empty()) std::printf("no DACs found in %d s\n", options.listSeconds);
+    return 0;
+}
 
 int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& programWords) {
     HeadlessHost host(options.width, options.height, options.realtime);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -290,6 +294,67 @@ TEST_P(RecoveringPlayer, AnUnreachableDacIsReportedAndTheShowGoesOn) {
     EXPECT_NE(out.find("pane 5: DAC: 0/1 (lost 127.0.0.1)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("pane 4:  00:00:01"), std::string::npos) << "the show played its 1.5 s: " << out;
 }
+
+// --list-dacs finds an Ether Dream by its status broadcast and an IDN unit
+// by a scan, where DAC_DISCOVERY says to look (loopback here).
+using DacList = EtherDreamPlayer;
+
+TEST_P(DacList, ListsTheDacsFoundOnTheNetwork) {
+    IdnReceiver unit;
+    // A free port for the broadcasts: taken, noted and given back.
+    std::uint16_t listenPort = 0;
+    {
+        const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t length = sizeof a;
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
+        listenPort = ntohs(a.sin_port);
+        ::close(probe);
+    }
+    const std::string ini = test::ReadFileBytes(Ini());
+    test::WriteFileBytes(Ini(), ini + "DAC_DISCOVERY=etherdream:127.0.0.1:" + std::to_string(listenPort) +
+                                    ",idn:127.0.0.1:" + std::to_string(unit.Port()) + "\r\n");
+    // The Ether Dream's once-a-second broadcast, ten times faster, for at most 5 s.
+    std::atomic<bool> done{false};
+    std::thread dac([&] {
+        etherdream::Broadcast b;
+        b.mac = {0x00, 0x04, 0xA3, 0xAB, 0xCD, 0xEF};
+        b.hardwareRevision = 2;
+        b.softwareRevision = 2;
+        b.bufferCapacity = 1799;
+        b.maxPointRate = 100000;
+        std::vector<std::uint8_t> datagram;
+        etherdream::EncodeBroadcast(b, datagram);
+        const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(listenPort);
+        for (int n = 0; n < 50 && !done; ++n) {
+            ::sendto(out, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            std::this_thread::sleep_for(100ms);
+        }
+        ::close(out);
+    });
+    const int status = Play("--list-dacs 1");
+    done = true;
+    dac.join();
+    ASSERT_EQ(status, 0);
+    const std::string out = test::ReadFileBytes(temp_.File("out.txt"));
+    EXPECT_NE(out.find("etherdream  abcdef  hardware 2 software 2  etherdream:127.0.0.1:7765  buffer 1799  max 100000 "
+                       "pps  idle\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("idn  0200007f0001  vyr-test-idn /1 Laser  idn:127.0.0.1:" + std::to_string(unit.Port()) +
+                       "  buffer -  max - pps  ready\n"),
+              std::string::npos)
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, DacList, ::testing::Values(30000));
 
 // The same show through an IDN unit: each frame the unit receives is one
 // display tick's drawing, whole, with its duration at the point rate.

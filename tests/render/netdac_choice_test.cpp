@@ -1,4 +1,5 @@
 #include "render/netdac_choice.h"
+#include "render/netdac_discovery.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,33 @@ TEST(OutputChoice, SameDacMeansSameKindAddressAndPort) {
     EXPECT_FALSE(a.SameDac(*ParseOutputChoice("idn:127.0.0.1:7765", error)));
     // Slots without a network DAC never clash.
     EXPECT_FALSE(ParseOutputChoice("none", error)->SameDac(*ParseOutputChoice("none", error)));
+}
+
+TEST(DiscoverySetup, DefaultsAndEntries) {
+    std::string error;
+    const std::optional<DiscoverySetup> defaults = ParseDiscoverySetup("", error);
+    ASSERT_TRUE(defaults);
+    ASSERT_EQ(defaults->etherDreamListen.size(), 1u);
+    EXPECT_EQ(defaults->etherDreamListen[0].host, "0.0.0.0");
+    EXPECT_EQ(defaults->etherDreamListen[0].port, 7654);
+    ASSERT_EQ(defaults->idnScan.size(), 1u);
+    EXPECT_EQ(defaults->idnScan[0].host, "255.255.255.255");
+    EXPECT_EQ(defaults->idnScan[0].port, 7255);
+
+    const std::optional<DiscoverySetup> given =
+        ParseDiscoverySetup("etherdream:127.0.0.1,idn:127.0.0.1:9000,etherdream:[::1]:5000,idn:[::1]", error);
+    ASSERT_TRUE(given) << error;
+    ASSERT_EQ(given->etherDreamListen.size(), 2u);
+    EXPECT_EQ(given->etherDreamListen[0].port, 7654) << "the broadcast port, not the stream port";
+    EXPECT_EQ(given->etherDreamListen[1].host, "::1");
+    EXPECT_EQ(given->etherDreamListen[1].port, 5000);
+    ASSERT_EQ(given->idnScan.size(), 2u);
+    EXPECT_EQ(given->idnScan[0].port, 9000);
+    EXPECT_EQ(given->idnScan[1].port, 7255);
+
+    for (const char* bad : {"riya", "none", "etherdream:", "idn:host:0", "etherdream:host,", "lan0"}) {
+        EXPECT_FALSE(ParseDiscoverySetup(bad, error)) << bad;
+    }
 }
 
 }  // namespace
