@@ -47,6 +47,7 @@ public:
     const std::string& Name() const { return name_; }
     // Points collected for the frame being filled.
     std::uint16_t PendingCount() const { return frame_.count; }
+    const NetFrame& PendingFrame() const { return frame_; }
 
 private:
     void Append(std::int32_t x, std::int32_t y, const NetPoint& colour, int count);

@@ -48,6 +48,8 @@ void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwo
         }
 
         std::unique_ptr<OutputDevice>& slot = devices.slots[static_cast<std::size_t>(n)];
+        // The slot's port address (PORT_BASE_ADDRESS for slot 0) stays with the slot.
+        const std::int32_t basePort = slot != nullptr ? slot->basePort : 0;
         if (slot != nullptr && AsRiya(slot.get()) != nullptr) devices.retired.push_back(std::move(slot));
         if (choice && choice->kind == OutputChoice::Kind::kEtherDream) {
             taken[static_cast<std::size_t>(n)] = choice;
@@ -66,6 +68,7 @@ void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwo
         } else {
             slot.reset(new (std::nothrow) Device_Screen());
         }
+        if (slot != nullptr) slot->basePort = basePort;
         if (slot == nullptr) {
             LogMessage("OnInitialUpdate(): Unable to instantiate output device " + std::to_string(n) + " object.");
         }
