@@ -56,6 +56,34 @@ void EtherDreamSender::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+bool EtherDreamSender::Locate() {
+    std::vector<std::unique_ptr<DatagramSocket>> listeners;
+    std::string error;
+    for (const NetEndpoint& listen : target_.discovery) {
+        if (auto socket = network_.OpenDatagram(listen, error)) listeners.push_back(std::move(socket));
+    }
+    if (listeners.empty()) return false;
+    // The DAC broadcasts once a second.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    std::uint8_t bytes[512];
+    while (Clock::now() < deadline && !stopping_.load(std::memory_order_acquire)) {
+        for (auto& listener : listeners) {
+            std::size_t size = 0;
+            NetEndpoint from;
+            if (listener->ReceiveFrom(bytes, sizeof bytes, size, from, std::chrono::milliseconds(20)) != NetResult::kOk) {
+                continue;
+            }
+            const std::optional<Broadcast> b = DecodeBroadcast(std::span(bytes, size));
+            if (!b || target_.unitId != UnitId(b->mac).data()) continue;
+            target_.endpoint.host = from.host;
+            target_.bufferCapacity = b->bufferCapacity;
+            target_.maxPointRate = b->maxPointRate;
+            return true;
+        }
+    }
+    return false;
+}
+
 void EtherDreamSender::Report(const std::string& text) { LogMessage("Device_EtherDream: " + name_ + " " + text); }
 
 void EtherDreamSender::WaitForRetry(std::chrono::milliseconds pause) {
@@ -71,6 +99,14 @@ void EtherDreamSender::Run() {
     std::chrono::milliseconds pause = kFirstRetry;
     while (!stopping_.load(std::memory_order_acquire)) {
         std::string error;
+        if (!target_.unitId.empty() && !Locate()) {
+            if (stopping_.load(std::memory_order_acquire)) break;
+            if (!troubleLogged_) Report("not found (no status broadcast from it), retrying in the background.");
+            troubleLogged_ = true;
+            WaitForRetry(pause);
+            pause = std::min(pause * 2, kLongestRetry);
+            continue;
+        }
         std::unique_ptr<StreamConnection> connection = network_.Connect(target_.endpoint, kReplyTimeout, error);
         if (connection == nullptr) {
             if (!troubleLogged_) Report("unreachable (" + error + "), retrying in the background.");
@@ -174,7 +210,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
 
     bool prepared = false;
     bool playing = false;
-    std::uint32_t rate = std::max<std::uint32_t>(1, requestedRate_.load(std::memory_order_relaxed));
+    std::uint32_t rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
     double fullness = 0;
     Clock::time_point fullnessAt = Clock::now();
 
@@ -209,10 +245,10 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             }
             track(reply);
             prepared = true;
-            rate = std::max<std::uint32_t>(1, requestedRate_.load(std::memory_order_relaxed));
+            rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
         }
 
-        const std::uint32_t wanted = std::max<std::uint32_t>(1, requestedRate_.load(std::memory_order_relaxed));
+        const std::uint32_t wanted = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
         const double elapsed = std::chrono::duration<double>(Clock::now() - fullnessAt).count();
         const double fastRate = std::max(drainRate, pendingRate);
         const double slowRate = pendingRate != 0 ? std::min(drainRate, pendingRate) : drainRate;

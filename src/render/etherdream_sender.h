@@ -18,9 +18,24 @@
 namespace vyr {
 
 struct EtherDreamTarget {
-    NetEndpoint endpoint;
+    EtherDreamTarget() = default;
+    explicit EtherDreamTarget(NetEndpoint address, std::uint16_t capacity = etherdream::kDefaultBufferCapacity,
+                              std::uint32_t maxRate = etherdream::kDefaultMaxPointRate, std::string id = {},
+                              std::vector<NetEndpoint> listen = {})
+        : endpoint(std::move(address)),
+          bufferCapacity(capacity),
+          maxPointRate(maxRate),
+          unitId(std::move(id)),
+          discovery(std::move(listen)) {}
+
+    NetEndpoint endpoint;  // with a unit ID, only its port counts: the address comes from the broadcast
     std::uint16_t bufferCapacity = etherdream::kDefaultBufferCapacity;
     std::uint32_t maxPointRate = etherdream::kDefaultMaxPointRate;
+    // A DAC named by its ID ("abcdef") is found by its status broadcast,
+    // listened for where `discovery` says, before every connection; the
+    // broadcast also gives its buffer size and highest rate.
+    std::string unitId;
+    std::vector<NetEndpoint> discovery;
 };
 
 // Keeps one Ether Dream fed from its own thread: connects, prepares, fills
@@ -71,10 +86,13 @@ private:
     // DAC is not playing.
     void Finish(StreamConnection& connection, double fullness, std::uint32_t drainRate);
     void WaitForRetry(std::chrono::milliseconds pause);
+    // Listens (bounded) for the broadcast of the DAC with the target's ID;
+    // true when it came, with the address and the DAC's figures taken in.
+    bool Locate();
     void Report(const std::string& text);
 
     DacNetwork& network_;
-    const EtherDreamTarget target_;
+    EtherDreamTarget target_;  // the address and figures change only on the sender thread
     const std::string name_;
     FrameMailbox& mailbox_;
     NetDacCounters& counters_;

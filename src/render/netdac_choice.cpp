@@ -1,5 +1,6 @@
 #include "render/netdac_choice.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "render/etherdream_protocol.h"
@@ -71,8 +72,9 @@ bool ParseHostPort(std::string_view text, std::uint16_t defaultPort, NetEndpoint
 }  // namespace
 
 bool OutputChoice::SameDac(const OutputChoice& other) const {
-    return IsNetwork() && kind == other.kind && endpoint.host == other.endpoint.host &&
-           endpoint.port == other.endpoint.port;
+    if (!IsNetwork() || kind != other.kind) return false;
+    if (!unitId.empty() || !other.unitId.empty()) return unitId == other.unitId;
+    return endpoint.host == other.endpoint.host && endpoint.port == other.endpoint.port;
 }
 
 std::string OutputChoice::Text() const {
@@ -84,6 +86,7 @@ std::string OutputChoice::Text() const {
     }
     const bool v6 = endpoint.host.find(':') != std::string::npos;
     std::string text = kind == Kind::kEtherDream ? "etherdream:" : "idn:";
+    if (!unitId.empty()) return text + unitId;
     text += v6 ? "[" + endpoint.host + "]" : endpoint.host;
     text += ":" + std::to_string(endpoint.port);
     if (kind == Kind::kIdn && idnService != 0) text += "/" + std::to_string(idnService);
@@ -101,6 +104,13 @@ std::optional<OutputChoice> ParseOutputChoice(std::string_view text, std::string
     constexpr std::string_view kIdn = "idn:";
     if (text.starts_with(kEtherDream)) {
         choice.kind = OutputChoice::Kind::kEtherDream;
+        const std::string_view rest = text.substr(kEtherDream.size());
+        const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+        if (rest.size() == 6 && std::all_of(rest.begin(), rest.end(), hex)) {
+            for (char c : rest) choice.unitId.push_back(static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c));
+            choice.endpoint.port = etherdream::kStreamPort;
+            return choice;
+        }
         if (!ParseHostPort(text.substr(kEtherDream.size()), etherdream::kStreamPort, choice.endpoint, error)) {
             return std::nullopt;
         }

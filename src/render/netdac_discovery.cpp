@@ -66,7 +66,7 @@ std::optional<DiscoverySetup> ParseDiscoverySetup(std::string_view text, std::st
         // The entries read as output choices do, with the discovery ports as defaults.
         std::string why;
         std::optional<OutputChoice> choice = ParseOutputChoice(entry, why);
-        if (!choice || !choice->IsNetwork()) {
+        if (!choice || !choice->IsNetwork() || !choice->unitId.empty()) {
             error = "\"" + std::string(entry) + "\": expected etherdream:ADDRESS[:PORT] or idn:ADDRESS[:PORT]";
             return std::nullopt;
         }

@@ -11,6 +11,7 @@
 #include "render/etherdream_sender.h"
 #include "render/idn_sender.h"
 #include "render/netdac_choice.h"
+#include "render/netdac_discovery.h"
 
 namespace vyr {
 
@@ -55,7 +56,16 @@ void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwo
             taken[static_cast<std::size_t>(n)] = choice;
             const std::string name = choice->Text();
             EtherDreamTarget target{choice->endpoint, etherdream::kDefaultBufferCapacity,
-                                    etherdream::kDefaultMaxPointRate};
+                                    etherdream::kDefaultMaxPointRate, choice->unitId, {}};
+            if (!choice->unitId.empty()) {
+                std::string why;
+                const std::optional<DiscoverySetup> setup = ParseDiscoverySetup(settings.DAC_DISCOVERY, why);
+                if (!setup) {
+                    LogMessage("OnInitialUpdate(): DAC_DISCOVERY=" + settings.DAC_DISCOVERY + " cannot be used (" + why +
+                               "); Ether Dreams named by ID are looked for on every interface.");
+                }
+                target.discovery = setup ? setup->etherDreamListen : ParseDiscoverySetup("", why)->etherDreamListen;
+            }
             EtherDreamSenderFactory senders(network, target, name, bufferTarget);
             slot.reset(new (std::nothrow) Device_NetDac(kDeviceEtherDream, target.maxPointRate, name, senders));
             LogMessage("OnInitialUpdate(): output device " + std::to_string(n) + " is the Ether Dream " + name + ".");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -258,6 +259,84 @@ TEST(EtherDreamThreads, ADacThatStopsReadingNeverHoldsUpFlush) {
         if (k % 50 == 0) std::this_thread::sleep_for(10ms);
     }
     EXPECT_GE(rig.device->Counters().framesDropped.load(), 200u);
+}
+
+// A free UDP port on 127.0.0.1: taken, noted and given back.
+std::uint16_t FreeUdpPort() {
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(probe);
+    return ntohs(a.sin_port);
+}
+
+TEST(EtherDreamThreads, ADacNamedByItsIdIsFoundByItsBroadcast) {
+    test::TempHome home;
+    EtherDreamReceiver receiver;
+    const std::uint16_t listenPort = FreeUdpPort();
+    std::atomic<bool> done{false};
+    // The DAC's status broadcast (ten a second here), for at most 10 s; an
+    // unrelated DAC's comes first.
+    std::thread dac([&] {
+        std::vector<std::uint8_t> other;
+        std::vector<std::uint8_t> ours;
+        etherdream::Broadcast b;
+        b.mac = {0, 4, 0xA3, 0x11, 0x22, 0x33};
+        b.bufferCapacity = 1799;
+        b.maxPointRate = 100000;
+        etherdream::EncodeBroadcast(b, other);
+        b.mac = {0, 4, 0xA3, 0xAB, 0xCD, 0xEF};
+        b.maxPointRate = 50000;
+        etherdream::EncodeBroadcast(b, ours);
+        const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(listenPort);
+        for (int n = 0; n < 100 && !done; ++n) {
+            for (const auto* d : {&other, &ours}) {
+                ::sendto(out, d->data(), d->size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        ::close(out);
+    });
+    {
+        PosixDacNetwork network;
+        EtherDreamTarget target{NetEndpoint{"", receiver.Port()}, 1799, 100000, "abcdef",
+                                {NetEndpoint{"127.0.0.1", listenPort}}};
+        EtherDreamSenderFactory factory(network, target, "etherdream:abcdef", 50ms);
+        Device_NetDac device(kDeviceEtherDream, 100000, "etherdream:abcdef", factory);
+        device.SetOutputRate(80000);
+        EXPECT_TRUE(receiver.WaitFor([](const Stats& s) { return s.begins == 1; }, kPatience));
+        // The broadcast says 50000 at most: that is what is played.
+        EXPECT_TRUE(receiver.WaitFor([](const Stats& s) { return s.rate == 50000; }, kPatience));
+    }
+    done = true;
+    dac.join();
+    EXPECT_EQ(receiver.GetStats().naks, 0u);
+}
+
+TEST(EtherDreamThreads, ADacNamedByAnIdThatNobodyBroadcastsIsReportedOnce) {
+    test::TempHome home;
+    {
+        PosixDacNetwork network;
+        EtherDreamTarget target{NetEndpoint{"", 7765}, 1799, 100000, "abcdef", {NetEndpoint{"127.0.0.1", FreeUdpPort()}}};
+        EtherDreamSenderFactory factory(network, target, "etherdream:abcdef", 50ms);
+        Device_NetDac device(kDeviceEtherDream, 100000, "etherdream:abcdef", factory);
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (home.LogText().find("not found") == std::string::npos && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    EXPECT_EQ(Occurrences(home.LogText(),
+                          "Device_EtherDream: etherdream:abcdef not found (no status broadcast from it), retrying in "
+                          "the background."),
+              1u);
 }
 
 }  // namespace

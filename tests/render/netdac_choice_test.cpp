@@ -24,6 +24,8 @@ TEST(OutputChoice, ParsesEveryFormOfTheKey) {
         {"riya", Kind::kRiya, "", 0, 0, "riya"},
         {"none", Kind::kNone, "", 0, 0, "none"},
         {"etherdream:127.0.0.1", Kind::kEtherDream, "127.0.0.1", 7765, 0, "etherdream:127.0.0.1:7765"},
+        {"etherdream:ABCdef", Kind::kEtherDream, "", 7765, 0, "etherdream:abcdef"},
+        {"etherdream:abcdefa", Kind::kEtherDream, "abcdefa", 7765, 0, "etherdream:abcdefa:7765"},
         {"etherdream:127.0.0.1:40000", Kind::kEtherDream, "127.0.0.1", 40000, 0, "etherdream:127.0.0.1:40000"},
         {"etherdream:localhost", Kind::kEtherDream, "localhost", 7765, 0, "etherdream:localhost:7765"},
         {"etherdream:[::1]:7000", Kind::kEtherDream, "::1", 7000, 0, "etherdream:[::1]:7000"},
@@ -63,6 +65,9 @@ TEST(OutputChoice, SameDacMeansSameKindAddressAndPort) {
     EXPECT_TRUE(a.SameDac(*ParseOutputChoice("etherdream:127.0.0.1:7765", error)));
     EXPECT_FALSE(a.SameDac(*ParseOutputChoice("etherdream:127.0.0.1:7766", error)));
     EXPECT_FALSE(a.SameDac(*ParseOutputChoice("idn:127.0.0.1:7765", error)));
+    // By ID: the same ID is the same DAC, whatever the case it was written in.
+    EXPECT_TRUE(ParseOutputChoice("etherdream:a1b2c3", error)->SameDac(*ParseOutputChoice("etherdream:A1B2C3", error)));
+    EXPECT_FALSE(ParseOutputChoice("etherdream:a1b2c3", error)->SameDac(*ParseOutputChoice("etherdream:a1b2c4", error)));
     // Slots without a network DAC never clash.
     EXPECT_FALSE(ParseOutputChoice("none", error)->SameDac(*ParseOutputChoice("none", error)));
 }
@@ -89,7 +94,7 @@ TEST(DiscoverySetup, DefaultsAndEntries) {
     EXPECT_EQ(given->idnScan[0].port, 9000);
     EXPECT_EQ(given->idnScan[1].port, 7255);
 
-    for (const char* bad : {"riya", "none", "etherdream:", "idn:host:0", "etherdream:host,", "lan0"}) {
+    for (const char* bad : {"riya", "none", "etherdream:", "idn:host:0", "etherdream:host,", "lan0", "etherdream:abcdef"}) {
         EXPECT_FALSE(ParseDiscoverySetup(bad, error)) << bad;
     }
 }
