@@ -17,11 +17,11 @@ std::uint16_t Widen(std::uint8_t v) { return static_cast<std::uint16_t>(v * 257)
 }  // namespace
 
 Device_NetDac::Device_NetDac(std::int32_t type, std::uint32_t maxPointRate, std::string name,
-                             SenderFactory& senders)
+                             SenderFactory& senders, std::int32_t pointRate)
     : OutputDevice(kMinCoord, kMaxCoord, type, 0),
       maxPointRate_(std::max<std::uint32_t>(1, maxPointRate)),
       name_(std::move(name)),
-      rate_(std::min(kDefaultNetDacRate, maxPointRate_)) {
+      rate_(std::clamp<std::uint32_t>(pointRate <= 0 ? 1 : static_cast<std::uint32_t>(pointRate), 1, maxPointRate_)) {
     sender_ = senders.Make(mailbox_, counters_, rate_);
 }
 

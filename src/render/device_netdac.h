@@ -10,6 +10,9 @@
 
 namespace vyr {
 
+// The rate a network DAC starts at when none is given (OUTPUT_PPS's default).
+inline constexpr std::int32_t kDefaultNetDacRate = 12000;
+
 // A laser output slot driven by a DAC on the network. The display tick fills
 // a frame with AddPoint and hands it over with Flush, which never waits: the
 // device's sender thread streams the newest frame to the DAC. Positions use
@@ -25,8 +28,10 @@ public:
                                                    std::uint32_t pointRate) = 0;
     };
 
-    // `maxPointRate` is the DAC's highest rate; `name` is how the log calls it.
-    Device_NetDac(std::int32_t type, std::uint32_t maxPointRate, std::string name, SenderFactory& senders);
+    // `maxPointRate` is the DAC's highest rate; `name` is how the log calls
+    // it; the sender starts at `pointRate` (clamped as SetOutputRate does).
+    Device_NetDac(std::int32_t type, std::uint32_t maxPointRate, std::string name, SenderFactory& senders,
+                  std::int32_t pointRate = kDefaultNetDacRate);
     // Stops the sender: dark points, the DAC stopped, the connection closed.
     ~Device_NetDac() override;
 
@@ -64,7 +69,5 @@ private:
     NetDacCounters counters_;
     std::unique_ptr<NetDacSender> sender_;
 };
-
-inline constexpr std::uint32_t kDefaultNetDacRate = 12000;
 
 }  // namespace vyr

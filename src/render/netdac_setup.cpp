@@ -67,13 +67,14 @@ void ApplyOutputChoices(DeviceSlots& devices, const Settings& settings, DacNetwo
                 target.discovery = setup ? setup->etherDreamListen : ParseDiscoverySetup("", why)->etherDreamListen;
             }
             EtherDreamSenderFactory senders(network, target, name, bufferTarget);
-            slot.reset(new (std::nothrow) Device_NetDac(kDeviceEtherDream, target.maxPointRate, name, senders));
+            slot.reset(new (std::nothrow)
+                           Device_NetDac(kDeviceEtherDream, target.maxPointRate, name, senders, settings.OUTPUT_PPS));
             LogMessage("OnInitialUpdate(): output device " + std::to_string(n) + " is the Ether Dream " + name + ".");
         } else if (choice && choice->kind == OutputChoice::Kind::kIdn) {
             taken[static_cast<std::size_t>(n)] = choice;
             const std::string name = choice->Text();
             IdnSenderFactory senders(network, IdnTarget{choice->endpoint, choice->idnService}, name);
-            slot.reset(new (std::nothrow) Device_NetDac(kDeviceIdn, kIdnMaxPointRate, name, senders));
+            slot.reset(new (std::nothrow) Device_NetDac(kDeviceIdn, kIdnMaxPointRate, name, senders, settings.OUTPUT_PPS));
             LogMessage("OnInitialUpdate(): output device " + std::to_string(n) + " is the IDN unit " + name + ".");
         } else {
             slot.reset(new (std::nothrow) Device_Screen());

@@ -60,13 +60,18 @@ TEST(NetDacStatusThreads, CountsStreamingDacsNamesLostOnesAndShowsTheStreamedRat
     ASSERT_TRUE(receiver.WaitFor(
         [&](const test::EtherDreamReceiver::Stats&) { return static_cast<Device_NetDac&>(*devices.slots[0]).Counters().connected.load(); },
         10s));
+    const auto& counters = static_cast<Device_NetDac&>(*devices.slots[0]).Counters();
+    const std::uint64_t sentBefore = counters.pointsSent.load();
     status.Refresh(500);
+    const std::uint64_t sentAfter = counters.pointsSent.load();
     EXPECT_EQ(host.panes[5], "DAC: 1/2 (lost 127.0.0.2)");
-    // The rate pane shows what went out in the period: the buffer's first
-    // fill at least (more than 1000 points in half a second is 2000 a second).
+    // The rate pane shows what went out since the status began, per second
+    // of the period given (the dead DAC sent nothing).
     const std::string rate = host.panes[2];
     ASSERT_EQ(rate.rfind("PPS: ", 0), 0u) << rate;
-    EXPECT_GE(std::stoll(rate.substr(5)), 2000);
+    EXPECT_GE(std::stoull(rate.substr(5)), sentBefore * 2);
+    EXPECT_LE(std::stoull(rate.substr(5)), sentAfter * 2);
+    EXPECT_GT(sentBefore, 0u);
 }
 
 }  // namespace
