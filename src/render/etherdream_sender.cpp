@@ -259,8 +259,12 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             std::clamp(static_cast<double>(wanted) * static_cast<double>(bufferTarget_.count()) / 1000.0, 1.0,
                        capacity - 1.0);
         // Every top-up costs a round trip (and the system calls with it): let
-        // a quarter of the target drain before topping up again.
-        const double smallest = std::max(1.0, target / 4.0);
+        // a quarter of the target drain before topping up again, but never
+        // more than 2 ms of points when the buffer holds little time (an
+        // Ether Dream's 1799 points last 18 ms at 100 kpps).
+        const double shortBuffer = wanted * 0.025;
+        const double smallest =
+            std::max(1.0, target < shortBuffer ? std::min(target / 4.0, wanted * 0.002) : target / 4.0);
         const double want = std::min(target - estimate, capacity - 1.0 - upperEstimate);
 
         if (want >= smallest || (!playing && want >= 1.0)) {

@@ -20,9 +20,9 @@ DeviceSlots ScreenSlots() {
 
 TEST(OutputChoices, NoKeysChangeNothing) {
     test::TempHome home;
+    NullDacNetwork network;
     DeviceSlots devices = ScreenSlots();
     const OutputDevice* before = devices.slots[0].get();
-    NullDacNetwork network;
     ApplyOutputChoices(devices, Settings{}, network);
     EXPECT_EQ(devices.slots[0].get(), before);
     EXPECT_TRUE(devices.retired.empty());
@@ -31,8 +31,9 @@ TEST(OutputChoices, NoKeysChangeNothing) {
 
 TEST(OutputChoices, EachKeyGetsItsDeviceAndBadOrRepeatedOnesAreRefused) {
     test::TempHome home;
-    DeviceSlots devices = ScreenSlots();
+    // The network outlives the devices, as the front end's does the view's.
     NullDacNetwork network;
+    DeviceSlots devices = ScreenSlots();
     Settings settings;
     settings.OUTPUT_DEVICE = {"etherdream:127.0.0.1:7000", "idn:127.0.0.1/2", "etherdream:127.0.0.1:7000",
                               "laser:5"};
@@ -60,8 +61,9 @@ TEST(OutputChoices, EachKeyGetsItsDeviceAndBadOrRepeatedOnesAreRefused) {
 
 TEST(OutputChoices, ANetworkDacClampsIntoItsRangeAndWidensColours) {
     test::TempHome home;
-    DeviceSlots devices = ScreenSlots();
+    // The network outlives the devices, as the front end's does the view's.
     NullDacNetwork network;
+    DeviceSlots devices = ScreenSlots();
     Settings settings;
     settings.OUTPUT_DEVICE[0] = "etherdream:127.0.0.1";
     ApplyOutputChoices(devices, settings, network);
