@@ -25,7 +25,7 @@ bool Application::Start(const std::vector<std::string>& words) {
     }
 
     view_ = std::make_unique<COrbit3DView>(host_, libraries_, midi_, durability_, paths_.configDirectory, paths_.fontPath,
-                                           commandLine_, serialPort_, liveWindows_, showControl_);
+                                           commandLine_, serialPort_, dacNetwork_, liveWindows_, showControl_);
     view_->SetDialogWindows(dialogWindows_);
     view_->OnInitialUpdate();
 

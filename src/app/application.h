@@ -8,8 +8,10 @@
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
 #include "core/player_paths.h"
+#include "platform/dac_network.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
+#include "platform/null/dac_network_null.h"
 #include "platform/null/serial_port_null.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
@@ -26,9 +28,11 @@ public:
     // `liveWindows` puts up the live control panel's window; null without
     // windows. `serialPort`, the remote-control port, must outlive the
     // application; without one the player runs as with no serial port present.
+    // `dacNetwork` reaches the network DACs; without it none can be reached.
     Application(Host& host, SharedLibraryLoader& libraries, MidiService& midi, FileDurability durability,
                 PlayerPaths paths, LiveControlWindowFactory* liveWindows = nullptr,
-                SerialPort* serialPort = nullptr, ShowControlServices showControl = {})
+                SerialPort* serialPort = nullptr, ShowControlServices showControl = {},
+                DacNetwork* dacNetwork = nullptr)
         : host_(host),
           libraries_(libraries),
           midi_(midi),
@@ -36,7 +40,8 @@ public:
           paths_(std::move(paths)),
           liveWindows_(liveWindows),
           serialPort_(serialPort != nullptr ? *serialPort : noSerialPort_),
-          showControl_(showControl) {}
+          showControl_(showControl),
+          dacNetwork_(dacNetwork != nullptr ? *dacNetwork : noDacNetwork_) {}
     ~Application() { Close(); }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -71,6 +76,8 @@ private:
     ShowControlServices showControl_;
     std::optional<std::int32_t> oscPortOverride_;
     std::optional<std::int32_t> dmxUniverseOverride_;
+    NullDacNetwork noDacNetwork_;
+    DacNetwork& dacNetwork_;
     CommandLineOptions commandLine_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     std::unique_ptr<COrbit3DView> view_;

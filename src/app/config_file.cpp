@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -560,9 +563,18 @@ struct NamedKey {
     std::int32_t maximum = 0;
     std::string Settings::*text = nullptr;
     bool mayBeEmpty = false;
+    // A text held in an array of the settings, at `index` (the output slots).
+    std::array<std::string, 4> Settings::*texts = nullptr;
+    std::size_t index = 0;
 };
 
-const std::array<NamedKey, 5> kNamedKeys = {{
+const std::array<NamedKey, 11> kNamedKeys = {{
+    {"OUTPUT_DEVICE_1", "   Output Device 1: ", nullptr, 0, 0, nullptr, true, &S::OUTPUT_DEVICE, 0},
+    {"OUTPUT_DEVICE_2", "   Output Device 2: ", nullptr, 0, 0, nullptr, true, &S::OUTPUT_DEVICE, 1},
+    {"OUTPUT_DEVICE_3", "   Output Device 3: ", nullptr, 0, 0, nullptr, true, &S::OUTPUT_DEVICE, 2},
+    {"OUTPUT_DEVICE_4", "   Output Device 4: ", nullptr, 0, 0, nullptr, true, &S::OUTPUT_DEVICE, 3},
+    {"DAC_DISCOVERY", "     DAC Discovery: ", nullptr, 0, 0, &S::DAC_DISCOVERY, true},
+    {"DAC_BUFFER_MS", "     DAC Buffer ms: ", &S::DAC_BUFFER_MS, 1, 10000},
     {"OSC_PORT", "          OSC Port: ", &S::OSC_PORT, 0, 65535},
     {"OSC_BIND", "          OSC Bind: ", nullptr, 0, 0, &S::OSC_BIND, false},
     {"OSC_FEEDBACK", "      OSC Feedback: ", nullptr, 0, 0, &S::OSC_FEEDBACK, true},
@@ -570,8 +582,14 @@ const std::array<NamedKey, 5> kNamedKeys = {{
     {"DMX_START_CHANNEL", " DMX Start Channel: ", &S::DMX_START_CHANNEL, 1, 505},
 }};
 
+// The text a named key holds in `s` (const or not).
+template <class S>
+auto& TextOf(const NamedKey& k, S& s) {
+    return k.texts != nullptr ? (s.*k.texts)[k.index] : s.*k.text;
+}
+
 std::string NamedValue(const NamedKey& k, const Settings& s) {
-    return k.number != nullptr ? Decimal(s.*k.number) : s.*k.text;
+    return k.number != nullptr ? Decimal(s.*k.number) : TextOf(k, s);
 }
 
 bool NamedIsDefault(const NamedKey& k, const Settings& s) {
@@ -600,7 +618,7 @@ bool TakeNamed(const NamedKey& k, std::string_view value, Settings& s) {
     if (value.size() > Settings::kContentDirectoryMax || value.find_first_of(" \t") != std::string_view::npos) {
         return false;
     }
-    s.*k.text = std::string(value);
+    TextOf(k, s) = std::string(value);
     return true;
 }
 
@@ -627,7 +645,7 @@ std::string ReadNamedKeys(Input& in, Settings& s) {
                 echo += k.label;
                 echo += value;
             } else {
-                LogMessage("OnInitialUpdate(): Invalid value for " + std::string(k.key) +
+                LogMessage("OnInitialUpdate(): Invalid value " + std::string(k.key) + "=" + std::string(value) +
                            " in VYR_Player.ini, using its default.");
             }
         }
@@ -662,7 +680,7 @@ bool ReadConfiguration(const std::string& path, Settings& settings) {
             ApplyRaw(raw, settings);
             for (const NamedKey& k : kNamedKeys) {
                 if (k.number != nullptr) settings.*k.number = named.*k.number;
-                if (k.text != nullptr) settings.*k.text = named.*k.text;
+                if (k.number == nullptr) TextOf(k, settings) = TextOf(k, named);
             }
             LogMessage("OnInitialUpdate(): Initial values restored.");
             restored = true;

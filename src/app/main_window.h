@@ -54,8 +54,9 @@ std::string_view CommandPrompt(int command);
 FileDialogRequest OpenDialogFor(int command);
 
 // Texts that size status panes 1..4, and the application title.
-inline constexpr std::array<std::string_view, 5> kStatusPaneSizing{"", "               ", "PPS:              ",
-                                                                   "MIDI:      ", " 00:00:00:00 "};
+// Pane 5 shows the network DACs and is there only while it has something to say.
+inline constexpr std::array<std::string_view, 6> kStatusPaneSizing{"", "               ", "PPS:              ",
+                                                                   "MIDI:      ", " 00:00:00:00 ", "DAC: 0/0"};
 inline constexpr std::string_view kApplicationTitle = "VYR Player";
 inline constexpr int kMainFrameWidth = 610;
 inline constexpr int kMainFrameHeight = 435;

@@ -8,6 +8,7 @@
 #include "app/config_file.h"
 #include "core/log.h"
 #include "app/main_window.h"
+#include "render/netdac_setup.h"
 
 namespace vyr {
 
@@ -23,8 +24,7 @@ bool ChangeDirectory(const std::string& directory) {
 
 COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService,
                            FileDurability durability, std::string programDirectory, std::string fontPath,
-                           CommandLineOptions& commandLine,
-                           SerialPort& serialPort,
+                           CommandLineOptions& commandLine, SerialPort& serialPort, DacNetwork& dacNetwork,
                            LiveControlWindowFactory* liveWindows, ShowControlServices showControl)
     : host_(host),
       libraries_(libraries),
@@ -34,6 +34,7 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       fontPath_(std::move(fontPath)),
       commandLine_(commandLine),
       serialPort_(serialPort),
+      dacNetwork_(dacNetwork),
       liveWindows_(liveWindows),
       osc_(showControl.osc != nullptr ? *showControl.osc : noOsc_),
       dmx_(showControl.dmx != nullptr ? *showControl.dmx : noDmx_),
@@ -102,6 +103,7 @@ void COrbit3DView::OnInitialUpdate() {
     motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command,
                                                [this] { renderer_->DisplayAllTracks(); });
     drag_ = std::make_unique<MouseDrag>(tracks_, settings_, form_.trackEffects, state_, *manipulator_);
+    dacStatus_ = std::make_unique<NetDacStatus>(host_, devices_);
 
     CreateMidi();
 
@@ -130,7 +132,9 @@ void COrbit3DView::OnInitialUpdate() {
     settings_.ResetWorkingValues();
     ApplyCommandLine(commandLine_, settings_, *files_, *loop_);
 
+    ApplyOutputChoices(devices_, settings_, dacNetwork_);
     ConfigureOutputDevices(devices_, settings_);
+    dacStatus_->Refresh(0);
 
     // Off unless the configuration or the command line turned it on.
     showControl_->Apply();

@@ -22,6 +22,7 @@
 #include "panels/dialog_commands.h"
 #include "panels/main_form.h"
 #include "panels/motion_commands.h"
+#include "platform/dac_network.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
 #include "platform/null/show_control_null.h"
@@ -31,6 +32,7 @@
 #include "playback/main_loop.h"
 #include "playback/mouse_drag.h"
 #include "model/track_manipulation.h"
+#include "playback/netdac_status.h"
 #include "render/device_setup.h"
 #include "render/frame_renderer.h"
 #include "render/play_state.h"
@@ -58,12 +60,13 @@ public:
     // names the default font. `commandLine` is the record the application start parsed;
     // the first update applies it and then clears its flags. `serialPort` is
     // the remote-control port (closed); the view opens it at start-up when the
-    // configuration enables it and closes it at shutdown. `liveWindows` puts up
+    // configuration enables it and closes it at shutdown. `dacNetwork` reaches
+    // the network DACs the configuration names. `liveWindows` puts up
     // the live control panel's window; null in a run without windows.
     // `showControl` offers OSC and DMX input; a missing service stays off.
     COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiService& midiService, FileDurability durability,
                  std::string programDirectory, std::string fontPath, CommandLineOptions& commandLine,
-                 SerialPort& serialPort, LiveControlWindowFactory* liveWindows = nullptr,
+                 SerialPort& serialPort, DacNetwork& dacNetwork, LiveControlWindowFactory* liveWindows = nullptr,
                  ShowControlServices showControl = {});
     // Shutdown: saves the settings, darkens and releases the devices, ends the log.
     ~COrbit3DView();
@@ -157,7 +160,10 @@ private:
         if (live_) live_->ClearNewSelection();
     }
     void PreviewRecomputed() override { placement_.OnPreviewRecomputed(); }
-    void PointsPerSecondTick() override { drag_->DragRateReset(); }
+    void PointsPerSecondTick() override {
+        drag_->DragRateReset();
+        dacStatus_->Refresh(kPointsPerSecondPeriod);
+    }
 
     // The abstract control panel follows the form's focus once the first
     // update is done; the form's first showing does not open it.
@@ -179,6 +185,7 @@ private:
     const std::string fontPath_;
     CommandLineOptions& commandLine_;
     SerialPort& serialPort_;
+    DacNetwork& dacNetwork_;
     LiveControlWindowFactory* liveWindows_;
     NullOscService noOsc_;
     NullDmxService noDmx_;
@@ -213,6 +220,7 @@ private:
     std::unique_ptr<LiveControlCommands> live_;
     std::unique_ptr<MotionCommands> motion_;
     std::unique_ptr<MouseDrag> drag_;
+    std::unique_ptr<NetDacStatus> dacStatus_;
     std::unique_ptr<SerialRemote> serialRemote_;
     std::unique_ptr<SerialLink> serialLink_;
     std::unique_ptr<ShowControl> showControl_;

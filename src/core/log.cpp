@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include <mutex>
+
 namespace vyr {
 
 Log& Log::Instance() {
@@ -11,12 +13,14 @@ Log::~Log() { Close(); }
 
 bool Log::Open(const std::string& path) {
     Close();
+    const std::lock_guard<std::mutex> lock(mutex_);
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ != nullptr) path_ = path;
     return file_ != nullptr;
 }
 
 void Log::Close() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (file_ != nullptr) {
         std::fclose(file_);
         file_ = nullptr;
@@ -42,6 +46,8 @@ void WriteLines(std::FILE* f, std::string_view message) {
 }  // namespace
 
 void Log::Write(std::string_view message) {
+    // The network DACs' sender threads report their connections here too.
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (file_ != nullptr) WriteLines(file_, message);
     if (echo_ != nullptr) {
         std::fwrite(message.data(), 1, message.size(), echo_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,7 @@ private:
     std::FILE* file_ = nullptr;
     std::FILE* echo_ = nullptr;
     std::string path_;
+    std::mutex mutex_;
 };
 
 // Shorthand used throughout the engine.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,16 @@ struct Settings {
     std::string OSC_FEEDBACK;                 // "host:port" that always gets the status, or empty
     std::int32_t DMX_UNIVERSE = 0;            // OLA universe to listen to, 0 = off
     std::int32_t DMX_START_CHANNEL = 1;       // first of the player's eight channels, 1..505
+
+    // Network DACs, kept after the keys above and written only when set, so
+    // that a configuration without them reads and writes exactly as before.
+    // What drives output slots 1..4 (OUTPUT_DEVICE_1..4): empty is "riya".
+    std::array<std::string, 4> OUTPUT_DEVICE;
+    // How far ahead of the laser the senders keep a DAC's buffer (DAC_BUFFER_MS).
+    static constexpr std::int32_t kDefaultDacBufferMs = 50;
+    std::int32_t DAC_BUFFER_MS = kDefaultDacBufferMs;
+    // Where DACs are looked for (DAC_DISCOVERY); empty: every interface.
+    std::string DAC_DISCOVERY;
 
     // Working values that rendering uses and show scripts change; reset from
     // the configured values when a script starts or stops.

@@ -14,7 +14,7 @@ DesktopPlayer::DesktopPlayer(SharedLibraryLoader& libraries, MidiService& midi, 
       serialPort_(host_),
       liveWindows_(frame_, [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); }),
       application_(host_, libraries, midi, SystemFileDurability(), std::move(paths), &liveWindows_,
-                   &serialPort_, ShowControlServices{&osc_, &dmx_}) {
+                   &serialPort_, ShowControlServices{&osc_, &dmx_}, &dacNetwork_) {
     frame_.onCommand = [this](int command) { WithView([command](COrbit3DView& view) { view.OnCommand(command); }); };
     frame_.onClose = [this] { return CloseRequested(); };
     frame_.View().onRepaint = [this] { WithView([](COrbit3DView& view) { view.OnPaint(); }); };

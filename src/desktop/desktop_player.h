@@ -11,6 +11,7 @@
 #include "platform/midi_service.h"
 #include "platform/liblo/osc_service_liblo.h"
 #include "platform/ola/dmx_service_ola.h"
+#include "platform/posix/dac_network_posix.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/shared_library.h"
 
@@ -56,6 +57,7 @@ private:
     CSerialWnd serialPort_;
     LibloOscService osc_{host_};
     OlaDmxService dmx_{host_, OlaRpcPortFromEnvironment()};
+    PosixDacNetwork dacNetwork_;
     QtLiveControlWindows liveWindows_;
     QtDialogWindows dialogWindows_{frame_};
     Application application_;

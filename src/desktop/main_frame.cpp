@@ -121,8 +121,8 @@ void CMainFrame::BuildStatusBar() {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         if (pane >= static_cast<int>(kStatusPaneSizing.size())) {
-            // Show control's state stands beside "MIDI: n", before the clock,
-            // and only while OSC or DMX is on.
+            // Show control's and the network DACs' states stand beside
+            // "MIDI: n", before the clock, and only while they have something to say.
             label->setVisible(false);
             bar->insertPermanentWidget(4, label);
             continue;

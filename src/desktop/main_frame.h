@@ -23,7 +23,7 @@ class CMainFrame final : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int kStatusPaneCount = 6;  // the five of the status bar, and show control's
+    static constexpr int kStatusPaneCount = 7;  // the five of the status bar, show control's and the DACs'
     static constexpr int kLoadStatePaneWidth = 100;
 
     explicit CMainFrame(QWidget* parent = nullptr);

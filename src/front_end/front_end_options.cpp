@@ -75,6 +75,20 @@ bool ParseFrontEndOptions(const std::vector<std::string>& arguments, FrontEndOpt
             options.help = true;
         } else if (word == "--version") {
             options.version = true;
+        } else if (word == "--list-dacs") {
+            options.listDacs = true;
+            // An optional number of seconds to listen (1..60).
+            if (i + 1 < arguments.size()) {
+                std::int64_t seconds = 0;
+                if (ParseCount(arguments[i + 1], seconds)) {
+                    if (seconds < 1 || seconds > 60) {
+                        error = "--list-dacs listens 1..60 seconds, not " + arguments[i + 1];
+                        return false;
+                    }
+                    options.listSeconds = static_cast<int>(seconds);
+                    ++i;
+                }
+            }
         } else if (word == "--ticks") {
             std::int64_t n = 0;
             if (!value(text)) return false;
@@ -145,6 +159,7 @@ const char* FrontEndUsage() {
            "  --print-status   print the status panes and the document title at the end (headless)\n"
            "  --osc-port N     listen for OSC on port N for this run (0: off)\n"
            "  --dmx-universe U take DMX universe U from olad for this run (0: off)\n"
+           "  --list-dacs [S]  look for network DACs for S seconds (1..60, default 2), print them, exit\n"
            "  --help           print this text and exit\n"
            "  --version        print the version and exit\n"
            "\n"

@@ -30,6 +30,8 @@ struct FrontEndOptions {
     std::optional<std::int32_t> oscPort;      // --osc-port: the OSC server's port for this run
     std::optional<std::int32_t> dmxUniverse;  // --dmx-universe: the DMX universe for this run
     bool version = false;
+    bool listDacs = false;             // --list-dacs [SECONDS]: look for DACs, print them, end
+    int listSeconds = 2;
 };
 
 // Splits argv (without the program name) into front-end options and the

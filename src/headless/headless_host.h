@@ -68,7 +68,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     std::int64_t now_ = 0;
     std::map<int, Timer> timers_;
-    std::array<std::string, 6> panes_{};  // the window's five, and show control's
+    std::array<std::string, 7> panes_{};  // the window's five, show control's and the DACs'
     std::string title_;
     std::optional<ScreenRect> windowRect_;
     std::optional<std::string> saveAnswer_;

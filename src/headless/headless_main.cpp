@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/config_file.h"
+#include "render/netdac_discovery.h"
 #include "app/main_window.h"
 #include "headless/headless_host.h"
 #include "platform/file_sync.h"
 #include "platform/liblo/osc_service_liblo.h"
 #include "platform/ola/dmx_service_ola.h"
+#include "platform/posix/dac_network_posix.h"
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "platform/rtmidi/midi_service_rtmidi.h"
@@ -28,6 +31,27 @@ void RequestStop(int) { stopRequested = 1; }
 
 }  // namespace
 
+int ListDacs(const FrontEndOptions& options) {
+    PlayerPaths paths;
+    std::vector<std::string> problems;
+    Settings settings;
+    // Where the configuration would be; a folder not made yet holds no DAC settings.
+    if (LocatePlayerPaths(paths, problems)) {
+        ReadConfiguration(paths.configDirectory + "/" + kConfigurationFileName, settings);
+    }
+    std::string error;
+    const std::optional<DiscoverySetup> setup = ParseDiscoverySetup(settings.DAC_DISCOVERY, error);
+    if (!setup) {
+        std::fprintf(stderr, "vyr-player: DAC_DISCOVERY %s\n", error.c_str());
+        return 2;
+    }
+    PosixDacNetwork network;
+    const std::vector<FoundDac> found = DiscoverDacs(network, *setup, std::chrono::seconds(options.listSeconds));
+    for (const FoundDac& dac : found) std::printf("%s\n", dac.Line().c_str());
+    if (found.empty()) std::printf("no DACs found in %d s\n", options.listSeconds);
+    return 0;
+}
+
 int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& programWords) {
     PlayerPaths paths;
     std::vector<std::string> problems;
@@ -40,8 +64,9 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
     CSerialWnd serialPort(host);
     LibloOscService osc(host);
     OlaDmxService dmx(host, OlaRpcPortFromEnvironment());
+    PosixDacNetwork dacNetwork;
     Application application(host, *libraries, *midi, SystemFileDurability(), paths, nullptr, &serialPort,
-                            ShowControlServices{&osc, &dmx});
+                            ShowControlServices{&osc, &dmx}, &dacNetwork);
     application.SetShowControlOverrides(options.oscPort, options.dmxUniverse);
     if (!application.Start(programWords)) return 1;
 
@@ -99,8 +124,11 @@ int RunHeadless(const FrontEndOptions& options, const std::vector<std::string>& 
 
     if (options.printStatus) {
         for (int pane = 0; pane < 5; ++pane) std::printf("pane %d: %s\n", pane, host.StatusPane(pane).c_str());
-        // The show control pane exists only while OSC or DMX is on.
-        if (!host.StatusPane(5).empty()) std::printf("pane 5: %s\n", host.StatusPane(5).c_str());
+        // Show control's pane (5) and the network DACs' (6) exist only while
+        // they are in use.
+        for (int pane = 5; pane < 7; ++pane) {
+            if (!host.StatusPane(pane).empty()) std::printf("pane %d: %s\n", pane, host.StatusPane(pane).c_str());
+        }
         std::printf("title: %s\n", host.DocumentTitle().c_str());
     }
     return status;

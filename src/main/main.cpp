@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         std::printf("vyr-player %s\n", VYR_VERSION);
         return 0;
     }
+    if (options.listDacs) return vyr::ListDacs(options);
     if (options.headless) return vyr::RunHeadless(options, words);
 #ifdef VYR_HAVE_DESKTOP
     return vyr::RunDesktop(options, words, argc, argv);

@@ -146,6 +146,8 @@ void CPrefProppageDisplayTimer::OnHScroll() {
     for (auto& device : devices_.slots) {
         if (Device_RIYA* riya = AsRiya(device.get())) {
             riya->pointPeriod = static_cast<std::int32_t>(33333333.333333336 / settings_.OUTPUT_PPS);
+        } else if (device) {
+            device->SetOutputRate(settings_.OUTPUT_PPS);
         }
     }
     settings_.FRAME_DISPLAY_TIMER_VALUE = positions[0];

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "render/device_netdac.h"
 
 namespace vyr {
 
@@ -65,10 +66,14 @@ void ConfigureOutputDevices(DeviceSlots& devices, const Settings& settings) {
     // slots than there are: the library may report more DACs than that.
     const int configured = std::min(std::max(devices.riyaCount, 1), DeviceSlots::kSlotCount);
     int riyaSetUp = 0;
-    for (int n = 0; n < configured; ++n) {
+    for (int n = 0; n < DeviceSlots::kSlotCount; ++n) {
         OutputDevice* device = devices.slots[n].get();
         if (device == nullptr) continue;
+        // A network DAC configures itself wherever it sits.
+        const bool network = dynamic_cast<Device_NetDac*>(device) != nullptr;
+        if (n >= configured && !network) continue;
         SetupFullRange(*device);
+        device->SetOutputRate(settings.OUTPUT_PPS);
         if (Device_RIYA* riya = AsRiya(device); riya != nullptr && riyaSetUp < devices.riyaCount) {
             riya->SetPointPeriodFromPps(settings.OUTPUT_PPS);
             // The first device opened the library and the DACs already.
@@ -90,6 +95,11 @@ void ReleaseOutputDevices(DeviceSlots& devices, const Settings& settings) {
         }
         slot.reset();
     }
+    for (std::unique_ptr<OutputDevice>& retired : devices.retired) {
+        retired->BlankOutput(settings.INVERT_BLANKING, settings.COLOR_MODE);
+        retired.reset();
+    }
+    devices.retired.clear();
 }
 
 }  // namespace vyr

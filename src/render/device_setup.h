@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/settings.h"
 #include "platform/shared_library.h"
@@ -19,6 +20,9 @@ struct DeviceSlots {
     std::unique_ptr<Device_Screen> screen;
     // RIYA DACs reported by the library; 0 when the first device failed.
     std::int32_t riyaCount = 0;
+    // RIYA devices whose slots the configuration gave to other DACs; they
+    // stay (dark) until shutdown, which releases them with the slots.
+    std::vector<std::unique_ptr<OutputDevice>> retired;
 };
 
 // Start-up, before the configuration is read: slot 0 always gets a RIYA

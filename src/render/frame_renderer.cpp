@@ -258,9 +258,13 @@ void FrameRenderer::SetLaserViewport(OutputDevice& device) {
     const double s = 100.0 - (100.0 - state_.settings.trackScale) * 0.5;
     const double m = 100.0 - (100.0 - settings_.currentLaserScale) * 0.5;
     const double v = 100.0 - (100.0 - settings_.currentVerticalScale) * 0.5;
-    const double maxCoord = device.maxCoord;
-    const std::int32_t n = TruncToInt(maxCoord * m * s * 0.0001);
-    const std::int32_t o = TruncToInt(maxCoord * m * s * v * 0.0001 * 0.01);
+    // The scales are fractions of the device's range measured from its lowest
+    // coordinate, so that a signed range (the network DACs') shows the same
+    // size as a range from 0 (where this is maxCoord times the scales).
+    const double minCoord = device.minCoord;
+    const double span = static_cast<double>(device.maxCoord) - minCoord;
+    const std::int32_t n = TruncToInt(minCoord + span * m * s * 0.0001);
+    const std::int32_t o = TruncToInt(minCoord + span * m * s * v * 0.0001 * 0.01);
     std::int32_t x0 = device.maxCoord + device.minCoord - n, x1 = n;
     std::int32_t y0 = device.maxCoord + device.minCoord - o, y1 = o;
     if ((settings_.DISPLAY_INVERT & 0x01) != 0) std::swap(x0, x1);
@@ -401,6 +405,9 @@ std::int32_t FrameRenderer::DisplayAllTracks() {
     }
 
     if (hooks_.beforeTracks) hooks_.beforeTracks();
+    for (const auto& device : devices_) {
+        if (device != nullptr) device->BeginFrame();
+    }
 
     for (int slot = 1; slot <= TrackList::kSlots; ++slot) {
         Track* track = tracks_.GetTrack(slot);

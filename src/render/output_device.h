@@ -10,7 +10,7 @@ namespace vyr {
 // Red, green, blue and the beam-on byte (0xFF lit, 0 dark) of a laser point.
 using ColourBytes = std::array<std::uint8_t, 4>;
 
-enum DeviceType : std::int32_t { kDeviceScreen = 0, kDeviceRiya = 4 };
+enum DeviceType : std::int32_t { kDeviceScreen = 0, kDeviceRiya = 4, kDeviceEtherDream = 6, kDeviceIdn = 7 };
 
 // The base of every output device: the viewing chain from a track's camera to
 // integer device coordinates, and the laser output operations.
@@ -29,6 +29,14 @@ public:
     virtual void BlankOutput(std::uint16_t invertBlanking, std::uint16_t colorMode) = 0;
     virtual void BlankAtCurrent(std::uint16_t invertBlanking, std::uint16_t colorMode) = 0;
     virtual void Flush() {}
+    // A display tick begins: the tracks drawn from here on make the device's
+    // next frame. A DAC that streams frames on its own thread shows all the
+    // tracks of a tick together; a DAC that takes each Flush as a frame of
+    // its own needs nothing here.
+    virtual void BeginFrame() {}
+    // The output rate in points per second, for devices that take it as a
+    // rate rather than a period (the network DACs).
+    virtual void SetOutputRate(std::int32_t /*pointsPerSecond*/) {}
 
     // The viewing chain.
     // 0 on success; 1 (nothing changed) unless xmax - xmin > 0 and ymax - ymin > 0.

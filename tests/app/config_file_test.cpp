@@ -705,10 +705,10 @@ TEST_F(ConfigFileTest, ShowControlKeysInAnyOrderAmongUnknownLinesAndBadValuesKee
     EXPECT_EQ(s.OSC_PORT, 0);
     EXPECT_EQ(s.DMX_START_CHANNEL, 1);
     const auto log = home.LogLines();
-    for (const char* key : {"OSC_PORT", "DMX_START_CHANNEL"}) {
-        EXPECT_TRUE(std::find(log.begin(), log.end(), "OnInitialUpdate(): Invalid value for " + std::string(key) +
+    for (const char* setting : {"OSC_PORT=70000", "DMX_START_CHANNEL=506"}) {
+        EXPECT_TRUE(std::find(log.begin(), log.end(), "OnInitialUpdate(): Invalid value " + std::string(setting) +
                                                           " in VYR_Player.ini, using its default.") != log.end())
-            << key;
+            << setting;
     }
     EXPECT_EQ(log.back(), "OnInitialUpdate(): Initial values restored.");
 

@@ -46,7 +46,7 @@ public:
 
     bool Running(int id) const { return timers.count(id) != 0; }
 
-    std::array<std::string, 6> panes{};
+    std::array<std::string, 7> panes{};
     std::vector<std::string> messages;
     std::deque<std::optional<std::string>> answers;
     std::vector<FileDialogRequest> dialogs;

@@ -1,0 +1,379 @@
+#include "render/etherdream_sender.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+
+namespace vyr {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace etherdream;
+
+std::string Describe(NetResult r) {
+    switch (r) {
+        case NetResult::kOk: return "ok";
+        case NetResult::kTimeout: return "no answer";
+        case NetResult::kClosed: return "connection closed";
+        case NetResult::kError: return "network error";
+    }
+    return "network error";
+}
+
+Point WirePoint(const NetPoint& p, bool rateChange) {
+    return Point{static_cast<std::uint16_t>(rateChange ? kControlRateChange : 0), p.x, p.y, p.r, p.g, p.b, p.i, 0, 0};
+}
+
+// The real-time priority is asked for once per thread; the refusal is worth
+// one log line per run, not one per DAC or reconnection.
+std::atomic<bool> priorityRefusalLogged{false};
+
+}  // namespace
+
+EtherDreamSender::EtherDreamSender(DacNetwork& network, EtherDreamTarget target, std::string name,
+                                   FrameMailbox& mailbox, NetDacCounters& counters,
+                                   std::chrono::milliseconds bufferTarget, std::uint32_t pointRate)
+    : network_(network),
+      target_(std::move(target)),
+      name_(std::move(name)),
+      mailbox_(mailbox),
+      counters_(counters),
+      bufferTarget_(bufferTarget),
+      requestedRate_(pointRate) {
+    out_.reserve(kDataHeaderSize + kPointSize * target_.bufferCapacity + 16);
+    thread_ = std::thread([this] { Run(); });
+}
+
+EtherDreamSender::~EtherDreamSender() { Stop(); }
+
+void EtherDreamSender::Stop() {
+    {
+        const std::lock_guard<std::mutex> lock(waitMutex_);
+        stopping_.store(true, std::memory_order_release);
+    }
+    waitSignal_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool EtherDreamSender::Locate() {
+    std::vector<std::unique_ptr<DatagramSocket>> listeners;
+    std::string error;
+    for (const NetEndpoint& listen : target_.discovery) {
+        if (auto socket = network_.OpenDatagram(listen, error)) listeners.push_back(std::move(socket));
+    }
+    if (listeners.empty()) return false;
+    // The DAC broadcasts once a second.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    std::uint8_t bytes[512];
+    while (Clock::now() < deadline && !stopping_.load(std::memory_order_acquire)) {
+        for (auto& listener : listeners) {
+            std::size_t size = 0;
+            NetEndpoint from;
+            if (listener->ReceiveFrom(bytes, sizeof bytes, size, from, std::chrono::milliseconds(20)) != NetResult::kOk) {
+                continue;
+            }
+            const std::optional<Broadcast> b = DecodeBroadcast(std::span(bytes, size));
+            if (!b || target_.unitId != UnitId(b->mac).data()) continue;
+            target_.endpoint.host = from.host;
+            target_.bufferCapacity = b->bufferCapacity;
+            target_.maxPointRate = b->maxPointRate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void EtherDreamSender::Report(const std::string& text) { LogMessage("Device_EtherDream: " + name_ + " " + text); }
+
+void EtherDreamSender::WaitForRetry(std::chrono::milliseconds pause) {
+    std::unique_lock<std::mutex> lock(waitMutex_);
+    waitSignal_.wait_for(lock, pause, [this] { return stopping_.load(std::memory_order_acquire); });
+}
+
+void EtherDreamSender::Run() {
+    network_.NameThread("vyr-etherdream");
+    if (std::string why; !network_.RaiseThreadPriority(why) && !priorityRefusalLogged.exchange(true)) {
+        LogMessage("Network DAC senders run at normal priority (" + why + ").");
+    }
+    std::chrono::milliseconds pause = kFirstRetry;
+    while (!stopping_.load(std::memory_order_acquire)) {
+        std::string error;
+        if (!target_.unitId.empty() && !Locate()) {
+            if (stopping_.load(std::memory_order_acquire)) break;
+            if (!troubleLogged_) Report("not found (no status broadcast from it), retrying in the background.");
+            troubleLogged_ = true;
+            WaitForRetry(pause);
+            pause = std::min(pause * 2, kLongestRetry);
+            continue;
+        }
+        std::unique_ptr<StreamConnection> connection = network_.Connect(target_.endpoint, kReplyTimeout, error);
+        if (connection == nullptr) {
+            if (!troubleLogged_) Report("unreachable (" + error + "), retrying in the background.");
+            troubleLogged_ = true;
+        } else if (Stream(*connection)) {
+            break;
+        }
+        // A DAC that streamed and was then lost is tried again soon; one that
+        // keeps failing, less and less often.
+        if (counters_.connected.exchange(false, std::memory_order_acq_rel)) pause = kFirstRetry;
+        WaitForRetry(pause);
+        pause = std::min(pause * 2, kLongestRetry);
+    }
+    counters_.connected.store(false, std::memory_order_release);
+}
+
+bool EtherDreamSender::ReadReply(StreamConnection& connection, std::uint8_t expectedCommand, Reply& reply) {
+    std::uint8_t bytes[kReplySize];
+    const NetResult r = connection.ReceiveExactly(bytes, sizeof bytes, kReplyTimeout);
+    if (r != NetResult::kOk) {
+        if (!troubleLogged_) Report("lost (" + Describe(r) + "), reconnecting.");
+        troubleLogged_ = true;
+        return false;
+    }
+    const std::optional<Reply> decoded = DecodeReply(bytes);
+    if (!decoded || decoded->command != expectedCommand) {
+        Report("sent a malformed reply, closing the connection.");
+        troubleLogged_ = true;
+        return false;
+    }
+    reply = *decoded;
+    return true;
+}
+
+bool EtherDreamSender::Exchange(StreamConnection& connection, std::uint8_t command, Reply& reply) {
+    const NetResult r = connection.SendAll(out_.data(), out_.size(), kReplyTimeout);
+    out_.clear();
+    if (r != NetResult::kOk) {
+        if (!troubleLogged_) Report("lost (" + Describe(r) + "), reconnecting.");
+        troubleLogged_ = true;
+        return false;
+    }
+    return ReadReply(connection, command, reply);
+}
+
+NetPoint EtherDreamSender::NextPoint() {
+    if (cut_.exchange(false, std::memory_order_acq_rel)) {
+        if (mailbox_.TakeNewest()) haveFrame_ = true;
+        cursor_ = 0;
+    }
+    if (!haveFrame_ || cursor_ >= mailbox_.Front().count) {
+        if (mailbox_.TakeNewest()) haveFrame_ = true;
+        cursor_ = 0;
+    }
+    const NetFrame& frame = mailbox_.Front();
+    // Before the first frame (and for an empty one) the beam rests dark at the centre.
+    if (!haveFrame_ || frame.count == 0) return NetPoint{};
+    return frame.points[cursor_++];
+}
+
+void EtherDreamSender::AppendPoints(int count, bool flagFirst) {
+    EncodeDataHeader(static_cast<std::uint16_t>(count), out_);
+    for (int n = 0; n < count; ++n) EncodePoint(WirePoint(NextPoint(), flagFirst && n == 0), out_);
+}
+
+bool EtherDreamSender::Stream(StreamConnection& connection) {
+    Reply reply;
+    // The DAC greets every connection with its status, as if pinged. A DAC
+    // serving another program hangs up instead.
+    {
+        std::uint8_t bytes[kReplySize];
+        const NetResult r = connection.ReceiveExactly(bytes, sizeof bytes, kReplyTimeout);
+        if (r == NetResult::kClosed) {
+            if (!troubleLogged_) Report("is busy (another program is connected), retrying in the background.");
+            troubleLogged_ = true;
+            return false;
+        }
+        if (r != NetResult::kOk) {
+            if (!troubleLogged_) Report("did not answer (" + Describe(r) + "), retrying in the background.");
+            troubleLogged_ = true;
+            return false;
+        }
+        const std::optional<Reply> greeting = DecodeReply(bytes);
+        if (!greeting) {
+            Report("sent a malformed reply, closing the connection.");
+            troubleLogged_ = true;
+            return false;
+        }
+        reply = *greeting;
+    }
+
+    if (reply.status.lightEngineState == kLightEmergencyStop) {
+        EncodeSimple(kClearEmergencyStop, out_);
+        if (!Exchange(connection, kClearEmergencyStop, reply)) return false;
+    }
+    if (reply.status.playbackState != kIdle) {
+        // Left running by an earlier connection: start from a clean state.
+        EncodeSimple(kStop, out_);
+        if (!Exchange(connection, kStop, reply)) return false;
+    }
+
+    bool prepared = false;
+    bool playing = false;
+    std::uint32_t rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
+    double fullness = 0;
+    Clock::time_point fullnessAt = Clock::now();
+
+    // The rate the buffer drains at: a queued rate takes effect only when its
+    // flagged point plays, so the DAC's own figure is the one to trust.
+    std::uint32_t drainRate = rate;
+    // A rate queued but not yet reported: until the DAC plays the flagged
+    // point the buffer drains at the old rate, after it at the new one. The
+    // need for points is judged at the faster of the two, what fits at the
+    // slower, so that neither an underrun nor an overflow can come of it.
+    std::uint32_t pendingRate = 0;
+    auto track = [&](const Reply& r) {
+        fullness = r.status.bufferFullness;
+        fullnessAt = Clock::now();
+        playing = r.status.playbackState == kPlaying;
+        prepared = r.status.playbackState != kIdle;
+        if (playing && r.status.pointRate != 0) drainRate = r.status.pointRate;
+        if (pendingRate != 0 && (!playing || r.status.pointRate == pendingRate)) {
+            if (playing) drainRate = pendingRate;
+            pendingRate = 0;
+        }
+    };
+
+    while (!stopping_.load(std::memory_order_acquire)) {
+        if (!prepared) {
+            EncodeSimple(kPrepare, out_);
+            if (!Exchange(connection, kPrepare, reply)) return false;
+            if (reply.response != kAck) {
+                if (!troubleLogged_) Report("cannot be prepared (light engine not ready), retrying.");
+                troubleLogged_ = true;
+                return false;
+            }
+            track(reply);
+            prepared = true;
+            rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
+        }
+
+        const std::uint32_t wanted = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - fullnessAt).count();
+        const double fastRate = std::max(drainRate, pendingRate);
+        const double slowRate = pendingRate != 0 ? std::min(drainRate, pendingRate) : drainRate;
+        const double estimate = playing ? std::max(0.0, fullness - elapsed * fastRate) : fullness;
+        const double upperEstimate = playing ? std::max(0.0, fullness - elapsed * slowRate) : fullness;
+        const double capacity = target_.bufferCapacity;
+        const double target =
+            std::clamp(static_cast<double>(wanted) * static_cast<double>(bufferTarget_.count()) / 1000.0, 1.0,
+                       capacity - 1.0);
+        // Every top-up costs a round trip (and the system calls with it): let
+        // a quarter of the target drain before topping up again, but never
+        // more than 2 ms of points when the buffer holds little time (an
+        // Ether Dream's 1799 points last 18 ms at 100 kpps).
+        const double shortBuffer = wanted * 0.025;
+        const double smallest =
+            std::max(1.0, target < shortBuffer ? std::min(target / 4.0, wanted * 0.002) : target / 4.0);
+        const double want = std::min(target - estimate, capacity - 1.0 - upperEstimate);
+
+        if (want >= smallest || (!playing && want >= 1.0)) {
+            const int count = static_cast<int>(want);
+            const bool rateChange = playing && wanted != rate;
+            if (rateChange) EncodeQueueRate(wanted, out_);
+            AppendPoints(count, rateChange);
+            const NetResult r = connection.SendAll(out_.data(), out_.size(), kReplyTimeout);
+            out_.clear();
+            if (r != NetResult::kOk) {
+                if (!troubleLogged_) Report("lost (" + Describe(r) + "), reconnecting.");
+                troubleLogged_ = true;
+                return false;
+            }
+            if (rateChange) {
+                if (!ReadReply(connection, kQueueRate, reply)) return false;
+                rate = wanted;
+                pendingRate = wanted;
+            }
+            if (!ReadReply(connection, kData, reply)) return false;
+            counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+            const bool wasPlaying = playing;
+            track(reply);
+            if (reply.response != kAck) {
+                if (reply.status.playbackState == kIdle) {
+                    // The buffer ran dry and the DAC went idle; it takes data
+                    // again only once prepared.
+                    if ((reply.status.playbackFlags & kPlaybackUnderflow) != 0 || wasPlaying) {
+                        counters_.underruns.fetch_add(1, std::memory_order_relaxed);
+                        if (!underrunLogged_) Report("ran out of points (underrun), preparing again.");
+                        underrunLogged_ = true;
+                    }
+                    prepared = false;
+                    playing = false;
+                    continue;
+                }
+                if (reply.response == kNakStopCondition) {
+                    Report("is in an emergency stop.");
+                    troubleLogged_ = true;
+                    return false;
+                }
+                // Full: the reply's fullness says what was kept.
+            }
+            if (!counters_.connected.load(std::memory_order_relaxed)) {
+                counters_.connected.store(true, std::memory_order_release);
+                Report(troubleLogged_ ? "is back, streaming again." : "connected.");
+                troubleLogged_ = false;
+            }
+            if (!playing && fullness >= target - 1.0) {
+                // The rate asked for now, not the one when the DAC was prepared.
+                rate = wanted;
+                drainRate = rate;
+                EncodeBegin(0, rate, out_);
+                if (!Exchange(connection, kBegin, reply)) return false;
+                track(reply);
+                if (reply.response != kAck) prepared = reply.status.playbackState != kIdle;
+            }
+            continue;
+        }
+        // Sleep until about a top-up's worth has been played, but never long:
+        // a new rate or a stop must be seen soon.
+        const double seconds = std::clamp((smallest - want) / std::max<std::uint32_t>(drainRate, 1), 0.0002, 0.004);
+        std::unique_lock<std::mutex> lock(waitMutex_);
+        waitSignal_.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [this] { return stopping_.load(std::memory_order_acquire); });
+    }
+    if (playing) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - fullnessAt).count();
+        Finish(connection, std::max(0.0, fullness - elapsed * drainRate), drainRate);
+    } else {
+        Finish(connection, -1.0, drainRate);
+    }
+    return true;
+}
+
+void EtherDreamSender::Finish(StreamConnection& connection, double fullness, std::uint32_t drainRate) {
+    // The last frame handed over is the dark one of the shutdown: cut to it,
+    // let the lit points still buffered play out, follow them with about
+    // 10 ms of darkness, and stop the output while that is playing (before
+    // the buffer runs dry, which the DAC would report as an underrun).
+    cut_.store(true, std::memory_order_release);
+    Reply reply;
+    if (fullness >= 0) {
+        const double rate = std::max<std::uint32_t>(1, drainRate);
+        const int dark = static_cast<int>(std::clamp(rate / 100.0, 2.0, target_.bufferCapacity / 2.0));
+        const auto deadline = Clock::now() + std::chrono::milliseconds(250);
+        int sent = 0;
+        Clock::time_point at = Clock::now();
+        while (sent < dark && Clock::now() < deadline) {
+            const double estimate =
+                std::max(0.0, fullness - std::chrono::duration<double>(Clock::now() - at).count() * rate);
+            const int room = static_cast<int>(target_.bufferCapacity - 1 - estimate);
+            const int n = std::min(room, dark - sent);
+            if (n < 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            AppendPoints(n, false);
+            if (!Exchange(connection, kData, reply)) return;
+            counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
+            sent += n;
+            fullness = reply.status.bufferFullness;
+            at = Clock::now();
+        }
+        const double left = std::max(0.0, fullness - dark / 2.0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.25, left / rate)));
+    }
+    EncodeSimple(kStop, out_);
+    Exchange(connection, kStop, reply);
+}
+
+}  // namespace vyr
