@@ -7,6 +7,7 @@
 #include <string>
 
 #include "abstract/abstract.h"
+#include "abstract/track_loader.h"
 #include "content/ilda_reader.h"
 #include "content/text_scroll.h"
 #include "core/log.h"
@@ -530,30 +531,19 @@ ScriptInterpreter::Outcome ScriptInterpreter::LoadContent(TrackType kind) {
         return Outcome::kNext;
     }
 
-    std::unique_ptr<Track> track;
-    if (kind == kTrackFrameSequence) {
-        std::unique_ptr<FrameSequence> sequence;
-        // A file without frames would take the slot and show nothing.
-        if (DoReadILDAFile(path_, sequence) != 1 || !sequence || sequence->Frames().empty()) {
-            return failed("Call to DoReadILDAFile() failed.");
-        }
-        sequence->SetCurrentToFirst();
-        track = std::move(sequence);
-    } else if (kind == kTrackAbstract) {
-        auto abstract = std::make_unique<Abstract>(path_, programDirectory_);
-        if (abstract->valid != 1) return failed("Unable to correctly initialize Abstract object.");
-        if (abstract->SetPattern(1) != 1) return failed("Call to\tAbstract::SetPattern() failed.");
-        track = std::move(abstract);
-    } else {
-        if (!fonts_.HasFontInfo()) return failed("Font not properly initialized; scrolling text disabled.");
-        auto text = std::make_unique<TextScroll>();
-        std::FILE* stream = std::fopen(path_.c_str(), "rb");
-        if (stream == nullptr) return failed("failed to open text file for reading.");
-        const std::int16_t read = text->ReadTextFile(stream, fonts_);
-        std::fclose(stream);
-        if (read != 1) return failed("Unable to read Text file.");
-        track = std::move(text);
+    if (kind == kTrackTextScroll && !fonts_.HasFontInfo()) {
+        return failed("Font not properly initialized; scrolling text disabled.");
     }
+    std::unique_ptr<Track> track;
+    switch (LoadTrackContent(kind, path_, programDirectory_, fonts_, track)) {
+        case LoadFailure::kNone: break;
+        case LoadFailure::kIldaUnreadable: return failed("Call to DoReadILDAFile() failed.");
+        case LoadFailure::kAbstractInvalid: return failed("Unable to correctly initialize Abstract object.");
+        case LoadFailure::kAbstractPattern: return failed("Call to\tAbstract::SetPattern() failed.");
+        case LoadFailure::kTextUnopened: return failed("failed to open text file for reading.");
+        case LoadFailure::kTextUnreadable: return failed("Unable to read Text file.");
+    }
+    if (kind == kTrackFrameSequence) static_cast<FrameSequence&>(*track).SetCurrentToFirst();
 
     const Track* previous = tracks_.GetTrack(t);
     const bool carried = previous != nullptr;

@@ -37,7 +37,7 @@ protected:
     void Launch(const std::string& arguments) {
         // The log of the run before must not be taken for this run's.
         std::filesystem::remove(HomeFile("VYR_Player_log.txt"));
-        const std::string command = PlayerCommand(arguments, std::filesystem::current_path().string());
+        const std::string command = PlayerCommand(arguments);
         runner_ = std::thread([this, command] {
             const int raw = std::system(command.c_str());
             status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
