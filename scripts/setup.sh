@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev librtmidi-dev libasound2-dev
-          libjack-jackd2-dev jackd2 pkg-config)
+          libjack-jackd2-dev jackd2 pkg-config python3)
 
 missing=()
 for p in "${packages[@]}"; do
