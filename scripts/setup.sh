@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev librtmidi-dev libasound2-dev
-          libjack-jackd2-dev jackd2 pkg-config liblo-dev liblo-tools libola-dev ola)
+          libjack-jackd2-dev jackd2 pkg-config liblo-dev liblo-tools libola-dev ola python3)
 if [[ "${1:-}" == "--package" ]]; then
   packages+=(dpkg-dev file lintian appstream desktop-file-utils shared-mime-info qt6-qpa-plugins)
 fi

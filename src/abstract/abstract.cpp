@@ -216,8 +216,8 @@ void Abstract::SetColour() {
     }
 }
 
-bool Abstract::ComputePoint(bool& blank) {
-    // Channel phases.
+// The phases of the three channels move on by their offsets and rates.
+void Abstract::AdvanceChannelPhases() {
     for (int k = 0; k < 2; ++k) {
         channelPhase[k] = channelPhase[k] + channelOffset[k] * 0.1 * (kPi * 0.001388888888888889) + channelRate[k];
     }
@@ -227,8 +227,10 @@ bool Abstract::ComputePoint(bool& blank) {
     } else {
         channelPhase[2] = channelPhase[2] + channelOffset[2] * 0.1 * (kPi * 0.001388888888888889) + channelRate[2];
     }
+}
 
-    // Envelope.
+// The envelope of this point; a square envelope crossing its threshold blanks it.
+double Abstract::NextEnvelope(bool& blank) {
     double env;
     // A sine envelope without depth is 1 whatever its phase; its sine is
     // only needed otherwise.
@@ -252,13 +254,16 @@ bool Abstract::ComputePoint(bool& blank) {
     } else {
         env = 1.0 - envelopeDepth * 0.01 * std::fabs(es);
     }
+    return env;
+}
 
-    // Plane formula.
+// The point in the plane by the formula, from the channel phases and the
+// envelope. `x2` and `x3` get the channel-2 and channel-3 X terms the depth
+// formulas use. False for a formula number that does not exist (logged).
+bool Abstract::PlanePoint(double env, bool& blank, double& x2, double& x3) {
     const auto [a1, a2, a3, p1, p2, p3] = ChannelValues();
     double x = 0.0;
     double y = 0.0;
-    double x2 = 0.0;  // the channel-2 and channel-3 X terms, for the depth formulas
-    double x3 = 0.0;
     if (formula >= 1 && formula <= 6) {
         // Every one of these formulas takes both values of all three phases.
         const double s1 = std::sin(p1);
@@ -344,8 +349,11 @@ bool Abstract::ComputePoint(bool& blank) {
                                 : a1 * std::sin(p1);
         current.y = Coord(env * ((wave + a2 * std::sin(p2) + 2.0) * 10000.0 - 20000.0));
     }
+    return true;
+}
 
-    // Depth.
+// The depth of the point, by the depth formula.
+void Abstract::DepthPoint(double env, double x2, double x3) {
     const double u = current.x * 7.142857142857143e-6 + 0.5;
     const double v = current.y * 7.142857142857143e-6 + 0.5;
     const double aU = 2.0 * kPi * u;
@@ -361,6 +369,41 @@ bool Abstract::ComputePoint(bool& blank) {
     // (Without gain the depth is 0 whatever the formula gives.)
     current.z = Coord(z);
     current.z = Coord(zAxisGain * 0.01 * current.z);
+}
+
+// A long jump is split into pieces of about 2000 units along the line
+// between the two points.
+void Abstract::PlanJump(float dx, float dy, float dz) {
+    jumpSteps = 0;
+    if (dx >= 2000.0f) jumpSteps = static_cast<std::uint16_t>(Trunc32(dx * 0.0005 - 1.0));
+    if (dy >= 2000.0f && dy > dx && dx != 0.0f) jumpSteps = static_cast<std::uint16_t>(Trunc32(dy * 0.0005 - 1.0));
+    if (jumpSteps > 0) {
+        const float pieces = static_cast<float>(jumpSteps + 1);
+        jumpStepX = Coord(dx / pieces);
+        jumpStepZ = Coord(dz / pieces);
+        if (jumpStepX == 0) {
+            // Too steep to step along x: a bridge would never get anywhere,
+            // so the point is taken as it is.
+            jumpSteps = 0;
+            jumpStepZ = 0;
+            return;
+        }
+        jumpSlope = static_cast<double>(current.y - previous.y) / static_cast<double>(current.x - previous.x);
+        jumpIntercept = current.y - current.x * jumpSlope;
+        if (previous.x > current.x) jumpStepX = static_cast<std::int16_t>(-jumpStepX);
+        if (previous.z > current.z) jumpStepZ = static_cast<std::int16_t>(-jumpStepZ);
+        jumpTarget = current;
+        current = previous;
+    }
+}
+
+bool Abstract::ComputePoint(bool& blank) {
+    AdvanceChannelPhases();
+    const double env = NextEnvelope(blank);
+    double x2 = 0.0;  // the channel-2 and channel-3 X terms, for the depth formulas
+    double x3 = 0.0;
+    if (!PlanePoint(env, blank, x2, x3)) return false;
+    DepthPoint(env, x2, x3);
 
     // Distances from the last point, in single precision.
     const float dx = static_cast<float>(std::abs(current.x - previous.x));
@@ -396,29 +439,7 @@ bool Abstract::ComputePoint(bool& blank) {
         envelopePhase = envelopePhase + envelopeSpeed * (formula >= 7 ? 0.0001 : 5e-06);
     }
 
-    // A long jump is split into pieces of about 2000 units along the line
-    // between the two points.
-    jumpSteps = 0;
-    if (dx >= 2000.0f) jumpSteps = static_cast<std::uint16_t>(Trunc32(dx * 0.0005 - 1.0));
-    if (dy >= 2000.0f && dy > dx && dx != 0.0f) jumpSteps = static_cast<std::uint16_t>(Trunc32(dy * 0.0005 - 1.0));
-    if (jumpSteps > 0) {
-        const float pieces = static_cast<float>(jumpSteps + 1);
-        jumpStepX = Coord(dx / pieces);
-        jumpStepZ = Coord(dz / pieces);
-        if (jumpStepX == 0) {
-            // Too steep to step along x: a bridge would never get anywhere,
-            // so the point is taken as it is.
-            jumpSteps = 0;
-            jumpStepZ = 0;
-            return true;
-        }
-        jumpSlope = static_cast<double>(current.y - previous.y) / static_cast<double>(current.x - previous.x);
-        jumpIntercept = current.y - current.x * jumpSlope;
-        if (previous.x > current.x) jumpStepX = static_cast<std::int16_t>(-jumpStepX);
-        if (previous.z > current.z) jumpStepZ = static_cast<std::int16_t>(-jumpStepZ);
-        jumpTarget = current;
-        current = previous;
-    }
+    PlanJump(dx, dy, dz);
     return true;
 }
 

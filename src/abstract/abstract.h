@@ -136,6 +136,12 @@ private:
     Channels ChannelValues() const;
     // Works out a new point of the figure; false for an invalid formula.
     bool ComputePoint(bool& blank);
+    // The stages of a point, in order.
+    void AdvanceChannelPhases();
+    double NextEnvelope(bool& blank);
+    bool PlanePoint(double env, bool& blank, double& x2, double& x3);
+    void DepthPoint(double env, double x2, double x3);
+    void PlanJump(float dx, float dy, float dz);
     // The depth before gain of the current point.
     double DepthOf(double aU, double aV, double env, double x2, double x3) const;
     // The colour of a lit point.

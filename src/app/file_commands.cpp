@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "abstract/abstract.h"
+#include "abstract/track_loader.h"
 #include "core/log.h"
 #include "app/main_window.h"
 #include "content/ilda_reader.h"
@@ -64,46 +65,48 @@ void FileCommands::Open(int command, const std::string& path) {
 }
 
 void FileCommands::OnOpenIldaFile(const std::string& path) {
-    std::unique_ptr<FrameSequence> sequence;
-    // An empty file reads as a sequence without frames; as a track it would
-    // take a slot and show nothing, so it is refused like an unreadable one.
-    if (DoReadILDAFile(path, sequence) != 1 || !sequence || sequence->Frames().empty()) {
+    std::unique_ptr<Track> track;
+    if (LoadTrackContent(kTrackFrameSequence, path, programDirectory_, fonts_, track) != LoadFailure::kNone) {
         host_.MessageBox("OnOpenIldaFile(): Unable to open or read ILDA file.", MessageIcon::kInformation);
         return;
     }
     host_.SetDocumentTitle(path);
-    AddLoadedTrack(std::move(sequence), kTrackFrameSequence);
+    AddLoadedTrack(std::move(track), kTrackFrameSequence);
 }
 
 void FileCommands::OnOpenAbsFile(const std::string& path) {
-    auto abstract = std::make_unique<Abstract>(path, programDirectory_);
-    if (abstract->valid != 1) {
-        host_.MessageBox("OnOpenAbsFile(): Unable to correctly initialize Abstract object.", MessageIcon::kInformation);
-        return;
+    std::unique_ptr<Track> track;
+    switch (LoadTrackContent(kTrackAbstract, path, programDirectory_, fonts_, track)) {
+        case LoadFailure::kNone:
+            break;
+        case LoadFailure::kAbstractPattern:
+            // The file itself was read: its name is the document's.
+            host_.SetDocumentTitle(path);
+            host_.MessageBox("OnOpenAbsFile(): Call to\tAbstract::SetPattern() failed.", MessageIcon::kInformation);
+            return;
+        default:
+            host_.MessageBox("OnOpenAbsFile(): Unable to correctly initialize Abstract object.",
+                             MessageIcon::kInformation);
+            return;
     }
     host_.SetDocumentTitle(path);
-    if (abstract->SetPattern(1) != 1) {
-        host_.MessageBox("OnOpenAbsFile(): Call to\tAbstract::SetPattern() failed.", MessageIcon::kInformation);
-        return;
-    }
-    AddLoadedTrack(std::move(abstract), kTrackAbstract);
+    AddLoadedTrack(std::move(track), kTrackAbstract);
 }
 
 void FileCommands::OnOpenTextFile(const std::string& path) {
-    auto text = std::make_unique<TextScroll>();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        host_.MessageBox("OnOpenTextFile(): failed to open file for reading.", MessageIcon::kInformation);
-        return;
-    }
-    const std::int16_t read = text->ReadTextFile(file, fonts_);
-    std::fclose(file);
-    if (read != 1) {
-        host_.MessageBox("OnOpenTextFile(): Unable to read Text file.", MessageIcon::kInformation);
-        return;
+    std::unique_ptr<Track> track;
+    switch (LoadTrackContent(kTrackTextScroll, path, programDirectory_, fonts_, track)) {
+        case LoadFailure::kNone:
+            break;
+        case LoadFailure::kTextUnopened:
+            host_.MessageBox("OnOpenTextFile(): failed to open file for reading.", MessageIcon::kInformation);
+            return;
+        default:
+            host_.MessageBox("OnOpenTextFile(): Unable to read Text file.", MessageIcon::kInformation);
+            return;
     }
     host_.SetDocumentTitle(path);
-    AddLoadedTrack(std::move(text), kTrackTextScroll);
+    AddLoadedTrack(std::move(track), kTrackTextScroll);
 }
 
 void FileCommands::OnOpenCtsFile(const std::string& path) {

@@ -3,30 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "core/command_numbers.h"
 #include "platform/host.h"
 
 namespace vyr {
-
-// Command numbers of the menu, the toolbar and the keys; the front ends send
-// them to the view unchanged.
-enum Command : int {
-    kCmdOpenIlda = 11,
-    kCmdOpenClv = 12,
-    kCmdOpenAbs = 13,
-    kCmdOpenCts = 14,
-    kCmdOpenText = 15,
-    kCmdCloseTrackList = 30000,
-    kCmdPlay = 30001,
-    kCmdPause = 30002,
-    kCmdSelectPort = 30320,
-    kCmdPreferences = 32815,
-    kCmdRewindScript = 32816,
-    kCmdRecord = 32817,
-    kCmdAbout = 57664,
-    kCmdExit = 57665,
-    kCmdViewToolbar = 59392,
-    kCmdViewStatusBar = 59393,
-};
 
 // One entry of a menu: a command, or a separator when `command` is 0.
 struct MenuEntry {

@@ -22,6 +22,7 @@
 
 #include <cmath>
 
+#include "desktop/button_groups.h"
 #include "desktop/qt_text.h"
 
 namespace vyr {
@@ -61,17 +62,9 @@ private:
     QPointer<ClosableDialog> dialog_;
 };
 
-// Checks the button of `index` in `group`, or none for an index outside it.
-void CheckIndex(QButtonGroup* group, int index) {
-    const QList<QAbstractButton*> buttons = group->buttons();
-    if (index >= 0 && index < buttons.size()) {
-        buttons[index]->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* button : buttons) button->setChecked(false);
-    group->setExclusive(true);
-}
+// Checks the button of `index` in `group` (its buttons' ids are their
+// indices), or none for an index outside it.
+void CheckIndex(QButtonGroup* group, int index) { CheckButtonOrNone(*group, index); }
 
 QRadioButton* Radio(const QString& text, int id, QButtonGroup* group, int index) {
     auto* radio = new QRadioButton(text);

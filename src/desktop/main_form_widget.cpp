@@ -14,6 +14,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "desktop/button_groups.h"
+
 namespace vyr {
 
 namespace {
@@ -270,20 +272,11 @@ void CMainFormWidget::Refresh() {
     check(kIdBeamView, v.beamView);
     check(kIdDisplayCoordinates, v.displayCoordinates);
 
-    auto choose = [](QButtonGroup& group, int id) {
-        if (QAbstractButton* button = group.button(id)) {
-            button->setChecked(true);
-            return;
-        }
-        // No valid choice: show none.
-        group.setExclusive(false);
-        for (QAbstractButton* button : group.buttons()) button->setChecked(false);
-        group.setExclusive(true);
-    };
-    choose(*focusGroup_, v.focus >= 0 && v.focus < TrackList::kSlots ? kIdTrackFocus1 + v.focus : 0);
-    choose(*paletteGroup_, v.paletteIndex >= 0 && v.paletteIndex < 4
-                               ? kPaletteRadioIds[static_cast<std::size_t>(v.paletteIndex)]
-                               : 0);
+    // No valid choice shows none.
+    CheckButtonOrNone(*focusGroup_, v.focus >= 0 && v.focus < TrackList::kSlots ? kIdTrackFocus1 + v.focus : 0);
+    CheckButtonOrNone(*paletteGroup_, v.paletteIndex >= 0 && v.paletteIndex < 4
+                                          ? kPaletteRadioIds[static_cast<std::size_t>(v.paletteIndex)]
+                                          : 0);
 
     for (const FormSlider& slider : kFormSliders) {
         const std::int32_t value = *v.SliderValue(slider.id);

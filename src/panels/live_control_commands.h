@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/script_state.h"
+#include "core/command_numbers.h"
 #include "core/settings.h"
 #include "panels/live_control.h"
 #include "panels/live_control_window.h"
@@ -14,13 +15,6 @@
 #include "render/play_state.h"
 
 namespace vyr {
-
-// Commands of the live control panel's keys and its close button.
-inline constexpr int kCmdLiveButtonFirst = 1401;  // F1 .. Alt+F12: buttons 1..48
-inline constexpr int kCmdLiveButtonLast = 1448;
-inline constexpr int kCmdLiveClose = 1450;
-inline constexpr int kCmdLiveNextPage = 1460;      // Tab
-inline constexpr int kCmdLivePreviousPage = 1461;  // Shift+Tab
 
 // The view's live control panel from its birth to its end: opening a live
 // control file into it (creating it and its window when there is none),

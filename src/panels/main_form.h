@@ -4,65 +4,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/command_numbers.h"
 #include "core/settings.h"
 #include "model/track_list.h"
 #include "model/track_manipulation.h"
 
 namespace vyr {
-
-// Control ids of the operator form. The check boxes, radio buttons and the
-// reset button are also the command numbers that reach them from keys and
-// from OnCommand.
-enum FormControlId : int {
-    kIdTrackArm1 = 1001,           // ..1004
-    kIdTrackDisplay1 = 1011,       // ..1014
-    kIdTrackFocus1 = 1021,         // ..1024
-    kIdTrackEffects1 = 1041,       // ..1044
-    kIdRotateAboutZero1 = 1051,    // ..1054
-    kIdTrackDelaySlider = 1107,
-    kIdTrackDelayEdit = 1108,
-    kIdFrameRepeatSlider = 1111,
-    kIdFrameRepeatEdit = 1112,
-    kIdPalettePangolin = 1171,
-    kIdPaletteLaserIllusions = 1172,
-    kIdPaletteX29 = 1173,
-    kIdPaletteIlda = 1174,
-    kIdReverse = 1180,
-    kIdBeamView = 1181,
-    kIdRedSlider = 1183,
-    kIdRedEdit = 1184,
-    kIdGreenSlider = 1186,
-    kIdBlueSlider = 1187,
-    kIdGreenEdit = 1190,
-    kIdBlueEdit = 1191,
-    kIdBlankingDelaySlider = 1300,
-    kIdBlankingDelayEdit = 1301,
-    kIdTrackScaleSlider = 1311,
-    kIdTrackScaleEdit = 1312,
-    kIdPointsOnly = 1313,
-    kIdCameraAngleSlider = 1314,
-    kIdCameraAngleEdit = 1315,
-    kIdDisplayCoordinates = 1500,
-    kIdFromPointX = 1501,
-    kIdFromPointY = 1502,
-    kIdFromPointZ = 1504,
-    kIdAtPointX = 1505,
-    kIdAtPointY = 1507,
-    kIdAtPointZ = 1509,
-};
-
-// Commands of the focused track that have no control of their own.
-enum FormCommand : int {
-    kCmdIncreaseDelay = 30310,
-    kCmdDecreaseDelay = 30311,
-    kCmdResetCamera = 30321,
-    kCmdIncreaseFrameRepeat = 30350,
-    kCmdDecreaseFrameRepeat = 30351,
-    kCmdIncreaseTrackScale = 30390,
-    kCmdDecreaseTrackScale = 30391,
-    kCmdIncreaseBlankingDelay = 30410,
-    kCmdDecreaseBlankingDelay = 30411,
-};
 
 // A slider of the form: its id, the edit beside it, its range, the distance
 // between its tick marks and its position when the form is initialised.

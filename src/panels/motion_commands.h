@@ -3,33 +3,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/command_numbers.h"
 #include "core/settings.h"
 #include "model/track_command.h"
 #include "model/track_list.h"
 #include "model/track_manipulation.h"
 
 namespace vyr {
-
-// The one-step motion commands of the keys (and of MIDI's held notes) and
-// the keys that tune them.
-enum MotionCommand : int {
-    kCmdRotateFromXPlus = 30100,  // ..30105: from point about the at point, X+, X-, Y+, Y-, Z+, Z-
-    kCmdRotateBothXMinus = 30110,  // ..30115: both points, X-, X+, Y+, Y-, Z+, Z-
-    kCmdMoveFromXPlus = 30200,     // ..30205: the from point along X+, X-, Y+, Y-, Z+, Z-
-    kCmdMoveAtXPlus = 30210,       // ..30215: the at point, likewise
-    kCmdZoomIn = 30300,
-    kCmdZoomOut = 30301,
-    kCmdMoveIncrementUp = 30360,
-    kCmdMoveIncrementDown = 30361,
-    kCmdZoomIncrementUp = 30370,
-    kCmdZoomIncrementDown = 30371,
-    kCmdRotateIncrementUp = 30380,
-    kCmdRotateIncrementDown = 30381,
-    kCmdLaserScaleUp = 30400,
-    kCmdLaserScaleDown = 30401,
-    kCmdMoveForward = 30420,
-    kCmdMoveBackward = 30421,
-};
 
 // Turns a motion command into a one-tick timed command for every effect
 // track, and steps the increments those commands use. The command is built

@@ -145,7 +145,7 @@ void CPrefProppageDisplayTimer::OnHScroll() {
     settings_.OUTPUT_PPS = positions[1];
     for (auto& device : devices_.slots) {
         if (Device_RIYA* riya = AsRiya(device.get())) {
-            riya->pointPeriod = static_cast<std::int32_t>(33333333.333333336 / settings_.OUTPUT_PPS);
+            riya->SetPointPeriodFromPps(settings_.OUTPUT_PPS);
         } else if (device) {
             device->SetOutputRate(settings_.OUTPUT_PPS);
         }

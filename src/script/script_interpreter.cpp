@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "abstract/abstract.h"
+#include "abstract/track_loader.h"
 #include "content/ilda_reader.h"
 #include "content/text_scroll.h"
 #include "core/log.h"
@@ -185,20 +187,11 @@ bool ScriptInterpreter::BuildPath(const FileWord& file) {
     return true;
 }
 
-ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) {
-    std::int32_t t = 0;
+// Flow: comments, the end of the script, loops.
+std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteFlow(std::uint32_t key) {
     std::int32_t a = 0;
-    std::int32_t b = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
     ScriptStream& in = *script_.stream;
-
-    // Longer words, and words a NUL byte would make look like a shorter
-    // keyword, are no keywords at all.
-    const bool keywordShaped = keyword.size() <= 4 && keyword.find('\0') == std::string_view::npos;
-    switch (keywordShaped ? Key(keyword) : 0) {
-        // Flow.
+    switch (key) {
         case Key("//"):
             in.SkipLine();
             return Outcome::kNext;
@@ -218,8 +211,16 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) 
                 run_.ClearLoop();
             }
             return Outcome::kNext;
+        default:
+            return std::nullopt;
+    }
+}
 
-        // Tracks.
+// Tracks: clearing, resetting and loading them.
+std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTracks(std::uint32_t key) {
+    std::int32_t t = 0;
+    std::int32_t a = 0;
+    switch (key) {
         case Key("CAT"):
             loop_.BlankAllDevices();
             tracks_.DeleteTrackList();
@@ -257,8 +258,15 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) 
             if (!Read(t, a)) return Fail("Can't retrieve data for set track arm state.");
             if (SlotTrack(t) != nullptr) form_.SetTrackArmState(t, a);
             return Outcome::kNext;
+        default:
+            return std::nullopt;
+    }
+}
 
-        // Global settings.
+// Global settings.
+std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteGlobalSettings(std::uint32_t key) {
+    std::int32_t a = 0;
+    switch (key) {
         case Key("SGD"):
             if (!Read(a)) return Fail("Can't get global delay value.");
             if (Low16(a) > 1000) return Fail("Invalid global delay value specified.");
@@ -276,8 +284,18 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) 
             return Outcome::kNext;
         case Key("RFF"):
             return ReadFontFileCommand();
+        default:
+            return std::nullopt;
+    }
+}
 
-        // Cameras.
+// Cameras.
+std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteCameras(std::uint32_t key) {
+    std::int32_t t = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    switch (key) {
         case Key("SFP"):
             if (!Read(t, x, y, z)) return Fail("Can't get from point data.");
             if (Track* track = SlotTrack(t)) track->camera.fromPoint = Vec3{x, y, z};
@@ -298,8 +316,20 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) 
                 form_.Refresh();
             }
             return Outcome::kNext;
+        default:
+            return std::nullopt;
+    }
+}
 
-        // Track settings.
+// Track settings.
+std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSettings(std::uint32_t key) {
+    std::int32_t t = 0;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    switch (key) {
         case Key("SCP"):
             if (!Read(t, a)) return Fail("Can't get color palette data.");
             if (Track* track = SlotTrack(t)) track->settings.palette = PaletteByNumber(a & 0xFF);
@@ -458,8 +488,14 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) 
             return Outcome::kNext;
         case Key("SZP"):
             return SetZAxis();
+        default:
+            return std::nullopt;
+    }
+}
 
-        // Timed commands.
+// Timed commands: the commands that run over display ticks.
+std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTimedCommands(std::uint32_t key) {
+    switch (key) {
         case Key("JD"):
             return JustDisplay();
         case Key("MFI"):
@@ -498,16 +534,53 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) 
             return Move(kCommandMoveFrom, "Can't get data for moving from point.");
         case Key("MBP"):
             return Move(kCommandMoveBoth, "Can't get data for moving both points.");
-
-        default: {
-            std::string line(kPrefix);
-            line += "Unknown command \"";
-            line += keyword;
-            line += "\" encountered.";
-            LogMessage(line);
-            return Fail("Unknown command encountered.");
-        }
+        default:
+            return std::nullopt;
     }
+}
+
+ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view keyword) {
+    // Longer words, and words a NUL byte would make look like a shorter
+    // keyword, are no keywords at all.
+    const bool keywordShaped = keyword.size() <= 4 && keyword.find('\0') == std::string_view::npos;
+    const std::uint32_t key = keywordShaped ? Key(keyword) : 0;
+    // One dispatch to the keyword's section, which then takes it.
+    std::optional<Outcome> outcome;
+    switch (key) {
+        case Key("//"): case Key("ES"): case Key("BL"): case Key("EL"):
+            outcome = ExecuteFlow(key);
+            break;
+        case Key("CAT"): case Key("RAT"): case Key("RIF"): case Key("RAD"): case Key("RTF"): case Key("RT"):
+        case Key("STAS"):
+            outcome = ExecuteTracks(key);
+            break;
+        case Key("SGD"): case Key("SLS"): case Key("STF"): case Key("RFF"):
+            outcome = ExecuteGlobalSettings(key);
+            break;
+        case Key("SFP"): case Key("SAP"): case Key("SUV"): case Key("SCA"):
+            outcome = ExecuteCameras(key);
+            break;
+        case Key("SCP"): case Key("STD"): case Key("SNFF"): case Key("STOD"): case Key("SBD"): case Key("STS"):
+        case Key("SDM"): case Key("SCF"): case Key("SCFI"): case Key("SCB"): case Key("SCBI"): case Key("STR"):
+        case Key("SBV"): case Key("SFSR"): case Key("SFDR"): case Key("SRAZ"): case Key("STSR"): case Key("SZP"):
+            outcome = ExecuteTrackSettings(key);
+            break;
+        case Key("JD"): case Key("MFI"): case Key("MFO"): case Key("MCF"): case Key("MFRX"): case Key("MFRY"):
+        case Key("MFRZ"): case Key("MARX"): case Key("MARY"): case Key("MARZ"): case Key("MBRX"): case Key("MBRY"):
+        case Key("MBRZ"): case Key("MZI"): case Key("MZO"): case Key("MMF"): case Key("MAP"): case Key("MFP"):
+        case Key("MBP"):
+            outcome = ExecuteTimedCommands(key);
+            break;
+        default:
+            break;
+    }
+    if (outcome) return *outcome;
+    std::string line(kPrefix);
+    line += "Unknown command \"";
+    line += keyword;
+    line += "\" encountered.";
+    LogMessage(line);
+    return Fail("Unknown command encountered.");
 }
 
 ScriptInterpreter::Outcome ScriptInterpreter::LoadContent(TrackType kind) {
@@ -530,30 +603,19 @@ ScriptInterpreter::Outcome ScriptInterpreter::LoadContent(TrackType kind) {
         return Outcome::kNext;
     }
 
-    std::unique_ptr<Track> track;
-    if (kind == kTrackFrameSequence) {
-        std::unique_ptr<FrameSequence> sequence;
-        // A file without frames would take the slot and show nothing.
-        if (DoReadILDAFile(path_, sequence) != 1 || !sequence || sequence->Frames().empty()) {
-            return failed("Call to DoReadILDAFile() failed.");
-        }
-        sequence->SetCurrentToFirst();
-        track = std::move(sequence);
-    } else if (kind == kTrackAbstract) {
-        auto abstract = std::make_unique<Abstract>(path_, programDirectory_);
-        if (abstract->valid != 1) return failed("Unable to correctly initialize Abstract object.");
-        if (abstract->SetPattern(1) != 1) return failed("Call to\tAbstract::SetPattern() failed.");
-        track = std::move(abstract);
-    } else {
-        if (!fonts_.HasFontInfo()) return failed("Font not properly initialized; scrolling text disabled.");
-        auto text = std::make_unique<TextScroll>();
-        std::FILE* stream = std::fopen(path_.c_str(), "rb");
-        if (stream == nullptr) return failed("failed to open text file for reading.");
-        const std::int16_t read = text->ReadTextFile(stream, fonts_);
-        std::fclose(stream);
-        if (read != 1) return failed("Unable to read Text file.");
-        track = std::move(text);
+    if (kind == kTrackTextScroll && !fonts_.HasFontInfo()) {
+        return failed("Font not properly initialized; scrolling text disabled.");
     }
+    std::unique_ptr<Track> track;
+    switch (LoadTrackContent(kind, path_, programDirectory_, fonts_, track)) {
+        case LoadFailure::kNone: break;
+        case LoadFailure::kIldaUnreadable: return failed("Call to DoReadILDAFile() failed.");
+        case LoadFailure::kAbstractInvalid: return failed("Unable to correctly initialize Abstract object.");
+        case LoadFailure::kAbstractPattern: return failed("Call to\tAbstract::SetPattern() failed.");
+        case LoadFailure::kTextUnopened: return failed("failed to open text file for reading.");
+        case LoadFailure::kTextUnreadable: return failed("Unable to read Text file.");
+    }
+    if (kind == kTrackFrameSequence) static_cast<FrameSequence&>(*track).SetCurrentToFirst();
 
     const Track* previous = tracks_.GetTrack(t);
     const bool carried = previous != nullptr;

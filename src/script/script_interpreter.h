@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,13 @@ private:
     };
 
     Outcome Execute(std::string_view keyword);
+    // One section of the language each; nothing for a keyword of another section.
+    std::optional<Outcome> ExecuteFlow(std::uint32_t key);
+    std::optional<Outcome> ExecuteTracks(std::uint32_t key);
+    std::optional<Outcome> ExecuteGlobalSettings(std::uint32_t key);
+    std::optional<Outcome> ExecuteCameras(std::uint32_t key);
+    std::optional<Outcome> ExecuteTrackSettings(std::uint32_t key);
+    std::optional<Outcome> ExecuteTimedCommands(std::uint32_t key);
     Outcome Fail(const char* text) {
         failure_ = text;
         return Outcome::kFailed;

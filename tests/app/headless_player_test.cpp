@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/headless_player.h"
 #include "support/ilda_bytes.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
@@ -21,68 +22,23 @@ namespace {
 
 #ifdef VYR_PLAYER_PATH
 
-struct PlayerRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::PlayerRun;
 
 std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
     const auto it = std::find(lines.begin(), lines.end(), line);
     return it == lines.end() ? -1 : it - lines.begin();
 }
 
-class HeadlessPlayer : public ::testing::Test {
+class HeadlessPlayer : public test::HeadlessPlayerTest {
 protected:
-    void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        // The player's home is a folder of its own: the test process keeps its
-        // own log in the temporary directory itself.
-        home_ = temp_.File("home");
-        std::filesystem::create_directory(home_);
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
-    }
-
-    std::string HomeFile(const std::string& name) const { return home_ + "/" + name; }
-
-    PlayerRun Play(const std::string& arguments, const std::string& workingDirectory = "/") {
-        const std::string out = temp_.File("stdout.txt");
-        const std::string err = temp_.File("stderr.txt");
-        // No MIDI: a machine with a sequencer would show its devices in the pane.
-        const std::string command = "cd '" + workingDirectory + "' && VYR_MIDI_API=none VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH + "' --headless " +
-                                    arguments + " >'" + out + "' 2>'" + err + "'";
-        const int raw = std::system(command.c_str());
-        PlayerRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = test::ReadFileBytes(out);
-        run.err = test::ReadFileBytes(err);
-        return run;
-    }
-
-    std::vector<std::string> Log() const { return test::CrLfLines(test::ReadFileBytes(HomeFile("VYR_Player_log.txt"))); }
-
-    // The configuration file written at the last shutdown, key by key.
-    std::map<std::string, std::string> Config() const {
-        std::map<std::string, std::string> values;
-        for (const std::string& line : test::CrLfLines(test::ReadFileBytes(HomeFile("VYR_Player.ini")))) {
-            const std::size_t eq = line.find('=');
-            if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return values;
-    }
-
-    void SetConfig(const std::string& key, const std::string& value) {
-        ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), key, value)) << key;
+    test::PlayerRun Play(const std::string& arguments, const std::string& workingDirectory = "/") {
+        return RunPlayer(arguments, workingDirectory);
     }
 
     std::string WriteShow(const std::string& name, const std::string& bytes) {
         test::WriteFileBytes(HomeFile(name), bytes);
         return HomeFile(name);
     }
-
-    test::TempHome temp_;
-    std::string home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
 };
 
 TEST_F(HeadlessPlayer, LogsStartUpInOrderAndWritesTheConfigurationAtShutdown) {

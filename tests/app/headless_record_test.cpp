@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/headless_player.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -21,21 +22,10 @@ namespace {
 
 #if defined(VYR_PLAYER_PATH) && defined(VYR_ILDA_TOOL_PATH)
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using ToolRun = test::PlayerRun;
 
-class HeadlessRecord : public ::testing::Test {
+class HeadlessRecord : public test::HeadlessPlayerTest {
 protected:
-    void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        home_ = temp_.File("home");
-        std::filesystem::create_directory(home_);
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
-    }
-
     ToolRun Shell(const std::string& command) {
         const std::string out = temp_.File("stdout.txt");
         const std::string err = temp_.File("stderr.txt");
@@ -47,18 +37,9 @@ protected:
         return run;
     }
     ToolRun Play(const std::string& arguments, const std::string& workingDirectory) {
-        return Shell("cd '" + workingDirectory + "' && VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
-                     "' --headless " + arguments);
+        return RunPlayer(arguments, workingDirectory);
     }
     ToolRun Ilda(const std::string& arguments) { return Shell(std::string("'") + VYR_ILDA_TOOL_PATH + "' " + arguments); }
-
-    std::vector<std::string> Log() const {
-        return test::CrLfLines(test::ReadFileBytes(home_ + "/VYR_Player_log.txt"));
-    }
-
-    test::TempHome temp_;
-    std::string home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
 };
 
 TEST_F(HeadlessRecord, TheDemoRecordsOneFramePerTickIntoAPlainIldaFile) {

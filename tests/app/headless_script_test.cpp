@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/headless_player.h"
 #include "support/ilda_bytes.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
@@ -21,31 +22,15 @@ namespace {
 
 #ifdef VYR_PLAYER_PATH
 
-class HeadlessScript : public ::testing::Test {
+class HeadlessScript : public test::HeadlessPlayerTest {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        home_ = temp_.File("home");
+        HeadlessPlayerTest::SetUp();
+        if (IsSkipped()) return;
         std::filesystem::create_directories(home_ + "/shows");
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
     }
 
-    int Play(const std::string& arguments) {
-        const std::string command = "cd / && VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH + "' --headless " +
-                                    arguments + " >'" + temp_.File("stdout.txt") + "' 2>'" +
-                                    temp_.File("stderr.txt") + "'";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
-    // Changes one key of the configuration file the last run wrote.
-    void SetConfig(const std::string& key, const std::string& value) {
-        ASSERT_TRUE(test::SetConfigurationValue(home_ + "/VYR_Player.ini", key, value)) << key;
-    }
-
-    test::TempHome temp_;
-    std::string home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
+    int Play(const std::string& arguments) { return RunPlayer(arguments).status; }
 };
 
 // One letter per frame the DAC received: 'L' lit, 'd' dark.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/headless_player.h"
 #include "support/ilda_bytes.h"
 #include "support/pty_pair.h"
 #include "support/riya_trace.h"
@@ -24,25 +25,19 @@ namespace {
 
 #ifdef VYR_PLAYER_PATH
 
-class SerialHeadless : public ::testing::Test {
+class SerialHeadless : public test::HeadlessPlayerTest {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        HeadlessPlayerTest::SetUp();
+        if (IsSkipped()) return;
         if (!pty_.Ok()) GTEST_SKIP() << "no pseudo-terminals";
-        home_ = temp_.File("home");
-        std::filesystem::create_directory(home_);
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
     }
-
-    std::string HomeFile(const std::string& name) const { return home_ + "/" + name; }
 
     // Starts the player; Wait() ends it.
     void Launch(const std::string& arguments) {
         // The log of the run before must not be taken for this run's.
         std::filesystem::remove(HomeFile("VYR_Player_log.txt"));
-        const std::string command = "VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH + "' --headless " +
-                                    arguments + " >'" + temp_.File("stdout.txt") + "' 2>'" +
-                                    temp_.File("stderr.txt") + "'";
+        const std::string command = PlayerCommand(arguments);
         runner_ = std::thread([this, command] {
             const int raw = std::system(command.c_str());
             status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -54,9 +49,6 @@ protected:
     }
     void TearDown() override { Wait(); }
 
-    std::vector<std::string> Log() const {
-        return test::CrLfLines(test::ReadFileBytes(HomeFile("VYR_Player_log.txt")));
-    }
     bool Logged(const std::string& line) const {
         const std::vector<std::string> log = Log();
         return std::find(log.begin(), log.end(), line) != log.end();
@@ -70,25 +62,14 @@ protected:
         return false;
     }
 
-    std::map<std::string, std::string> Config() const {
-        std::map<std::string, std::string> values;
-        for (const std::string& line : test::CrLfLines(test::ReadFileBytes(HomeFile("VYR_Player.ini")))) {
-            const std::size_t eq = line.find('=');
-            if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return values;
-    }
     void SetConfig(const std::map<std::string, std::string>& changes) {
         for (const auto& [key, value] : changes) {
             ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), key, value)) << key;
         }
     }
 
-    test::TempHome temp_;
     test::PtyPair pty_;
     test::ComPortVariable com1_{1, pty_.SlavePath()};
-    std::string home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
     std::thread runner_;
     int status_ = -1;
 };

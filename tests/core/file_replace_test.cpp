@@ -86,6 +86,10 @@ TEST_F(ReplaceFileTest, ATemporaryFileThatCannotBeMadeIsReported) {
 // A saved pattern is as durable as the configuration file: a power cut right
 // after SAVE must not lose it.
 TEST_F(ReplaceFileTest, TheAbstractSaveSyncsTheFileAndItsFolder) {
+    // The save returns to the working directory it found, so there must be one.
+    std::error_code error;
+    const fs::path start = fs::current_path(error);
+    fs::current_path(home_.Path());
     Abstract pattern;
     const std::string path = home_.File("pattern.abs");
     ASSERT_EQ(pattern.WriteDefinitionFile(path, home_.Path().string(), false,
@@ -102,6 +106,7 @@ TEST_F(ReplaceFileTest, TheAbstractSaveSyncsTheFileAndItsFolder) {
     const std::vector<std::string> log = home_.LogLines();
     const std::string failure = "CAbstractControl::OnButtonAbsSave(): Can't write next entry to file " + path;
     EXPECT_NE(std::find(log.begin(), log.end(), failure), log.end());
+    if (!error) fs::current_path(start, error);
 }
 
 }  // namespace
