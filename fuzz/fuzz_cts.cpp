@@ -19,6 +19,7 @@
 #include "app/orbit3d_view.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
+#include "platform/null/dac_network_null.h"
 #include "platform/null/midi_service_null.h"
 #include "platform/null/serial_port_null.h"
 #include "platform/null/shared_library_null.h"
@@ -105,7 +106,8 @@ struct Player {
         settings.CONTENT_DIRECTORY_NAME = home + "/";
         settings.DISPLAY_LASER = 1;
         if (!WriteConfiguration(home + "/" + kConfigurationFileName, settings)) std::abort();
-        view = std::make_unique<COrbit3DView>(host, libraries, midi, FileDurability{}, home, commandLine, serialPort);
+        view = std::make_unique<COrbit3DView>(host, libraries, midi, FileDurability{}, home, home + "/default_font.ild",
+                                              commandLine, serialPort, dacNetwork);
         view->OnInitialUpdate();
         // Loops that never yield hand the tick back soon.
         view->interpreter().maxCommandsPerCall = 200;
@@ -115,6 +117,7 @@ struct Player {
     NullLibraryLoader libraries;
     NullMidiService midi;
     NullSerialPort serialPort;
+    NullDacNetwork dacNetwork;
     CommandLineOptions commandLine;
     std::string home;
     std::unique_ptr<COrbit3DView> view;
