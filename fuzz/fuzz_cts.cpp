@@ -59,7 +59,7 @@ public:
 class CountingHost final : public Host {
 public:
     void SetStatusPane(int pane, const std::string&) override {
-        if (pane < 0 || pane > 4) std::abort();
+        if (pane < 0 || pane > 6) std::abort();  // the five, show control's and the DACs'
     }
     void MessageBox(const std::string& text, MessageIcon) override {
         if (text.empty()) std::abort();
