@@ -33,10 +33,11 @@ std::string_view CommandPrompt(int command);
 // The open dialog of an open command (11..15).
 FileDialogRequest OpenDialogFor(int command);
 
-// Texts that size status panes 1..4, and the application title.
-// Pane 5 shows the network DACs and is there only while it has something to say.
-inline constexpr std::array<std::string_view, 6> kStatusPaneSizing{"", "               ", "PPS:              ",
-                                                                   "MIDI:      ", " 00:00:00:00 ", "DAC: 0/0"};
+// Texts that size status panes 1..4, and the application title. Panes 5
+// (show control) and 6 (the network DACs) have none: they are there only
+// while they have something to say.
+inline constexpr std::array<std::string_view, 5> kStatusPaneSizing{"", "               ", "PPS:              ",
+                                                                   "MIDI:      ", " 00:00:00:00 "};
 inline constexpr std::string_view kApplicationTitle = "VYR Player";
 inline constexpr int kMainFrameWidth = 610;
 inline constexpr int kMainFrameHeight = 435;
