@@ -695,13 +695,13 @@ TEST_F(ConfigFileTest, ShowControlKeysInAnyOrderAmongUnknownLinesAndBadValuesKee
     lines.push_back("SOMETHING_NEWER=1");
     lines.push_back("DMX_UNIVERSE = 4");
     lines.push_back("OSC_PORT=70000");
-    lines.push_back("OSC_BIND=0.0.0.0");
+    lines.push_back("OSC_BIND=127.0.0.2");
     lines.push_back("DMX_START_CHANNEL=506");
     lines.push_back("no equals sign here");
     Settings s = Defaults();
     ASSERT_TRUE(ReadText(JoinFile(lines), s));
     EXPECT_EQ(s.DMX_UNIVERSE, 4);
-    EXPECT_EQ(s.OSC_BIND, "0.0.0.0");
+    EXPECT_EQ(s.OSC_BIND, "127.0.0.2");
     EXPECT_EQ(s.OSC_PORT, 0);
     EXPECT_EQ(s.DMX_START_CHANNEL, 1);
     const auto log = home.LogLines();

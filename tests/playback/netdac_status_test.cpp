@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(NetDacStatus, HostOfAName) {
-    EXPECT_EQ(NetDacStatus::HostOf("etherdream:10.0.0.7:7765"), "10.0.0.7");
+    EXPECT_EQ(NetDacStatus::HostOf("etherdream:127.0.0.7:7765"), "127.0.0.7");
     EXPECT_EQ(NetDacStatus::HostOf("idn:[::1]:7255/2"), "::1");
     EXPECT_EQ(NetDacStatus::HostOf("idn:projector.local:7255"), "projector.local");
 }
