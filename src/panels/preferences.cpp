@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/truncation.h"
 #include "playback/main_loop.h"
 #include "render/device_riya.h"
 
@@ -10,18 +11,9 @@ namespace vyr {
 
 namespace {
 
-// A percentage slider's position from a fraction: truncated, or rounded
-// with halves going up.
-int TruncatedPercent(float fraction) {
-    const double v = static_cast<double>(fraction) * 100.0;
-    if (!(v > -2.0e9 && v < 2.0e9)) return 0;
-    return static_cast<int>(v);
-}
-int RoundedPercent(float fraction) {
-    const double v = std::floor(static_cast<double>(fraction) * 100.0 + 0.5);
-    if (!(v > -2.0e9 && v < 2.0e9)) return 0;
-    return static_cast<int>(v);
-}
+// A percentage slider's position from a fraction, rounded with halves going
+// up (the truncated one is TruncOrZero of the percentage).
+int RoundedPercent(float fraction) { return TruncOrZero(std::floor(static_cast<double>(fraction) * 100.0 + 0.5)); }
 float FractionOf(int position) {
     return static_cast<float>(position * 0.01);
 }
@@ -182,7 +174,7 @@ void CPrefProppageColor::Load() {
     const Settings& s = settings_;
     const std::array<float, 6> values{s.MASTER_RED_INTENSITY, s.MASTER_GREEN_INTENSITY, s.MASTER_BLUE_INTENSITY,
                                       s.TTL_THRESHOLD_RED,    s.TTL_THRESHOLD_GREEN,    s.TTL_THRESHOLD_BLUE};
-    for (std::size_t i = 0; i < values.size(); ++i) positions[i] = Clamp(i, TruncatedPercent(values[i]));
+    for (std::size_t i = 0; i < values.size(); ++i) positions[i] = Clamp(i, TruncOrZero(values[i] * 100.0));
     colorMode = s.COLOR_MODE;
     Refresh();
 }
