@@ -30,7 +30,6 @@ protected:
     FormTest() {
         Load(1);
         form_.SetTrackArmState(1, 1);
-        form_.onRefresh = [this] { ++refreshes_; };
     }
 
     Track& Load(int slot) {
@@ -62,11 +61,16 @@ protected:
     TrackList tracks_;
     FormValues values_;
     PlayState state_;
-    MainForm form_{tracks_, settings_, values_};
+    int refreshes_ = 0;
+    struct RefreshCounter final : FormObserver {
+        explicit RefreshCounter(int& counter) : count(counter) {}
+        void OnFormChanged() override { ++count; }
+        int& count;
+    } refreshCounter_{refreshes_};
+    MainForm form_{tracks_, settings_, values_, nullptr, &refreshCounter_};
     MotionCommands motion_{tracks_, settings_, values_.trackEffects, state_.command, [this] { ++draws_; }};
     TrackManipulator manipulator_{tracks_, state_.currentTrackNumber, state_.camera, state_.settings,
                                   values_.rotateAboutZero};
-    int refreshes_ = 0;
     int draws_ = 0;
 };
 
