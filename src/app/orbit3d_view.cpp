@@ -138,7 +138,7 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPlay();
             return true;
         case kCmdPause:
-            OnDisplayPause();
+            parts_->loop.OnDisplayPause();
             return true;
         default:
             if (mainForm_.OnCommand(command) || (parts_ && parts_->motion.OnCommand(command))) return true;

@@ -87,11 +87,7 @@ public:
     }
 
     void OnDisplayPlay() { parts_->loop.OnDisplayPlay(); }
-    void OnDisplayPause() { parts_->loop.OnDisplayPause(); }
     void OnFileCloseTrackList() override;
-    // Ends the current show script (the live control panel closing, a
-    // failure). An empty text ends it without a message.
-    void StopScript(std::string_view text) { parts_->interpreter.StopScript(text); }
     // The record command: asks for a file and records the display into it.
     void OnDisplayRecord();
 

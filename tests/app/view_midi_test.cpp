@@ -75,7 +75,7 @@ TEST_F(ViewMidi, WithoutDevicesThereIsNoMidiObject) {
     // Playing, pausing and ticking without MIDI input are as ever.
     view_->OnDisplayPlay();
     view_->OnTimer(1);
-    view_->OnDisplayPause();
+    view_->OnCommand(kCmdPause);
     app_->Close();
     EXPECT_TRUE(midi_->calls.empty());
 }
@@ -94,7 +94,7 @@ TEST_F(ViewMidi, PlayAndPauseStartAndStopTakingEvents) {
     EXPECT_TRUE(midi.QueueEmpty()) << "one event a display tick";
 
     midi_->Send(0, 0xC0, 2);
-    view_->OnDisplayPause();
+    view_->OnCommand(kCmdPause);
     EXPECT_EQ(midi.running, 0);
     EXPECT_TRUE(midi.QueueEmpty());
     midi_->Send(0, 0x90, 41, 100);
@@ -177,7 +177,7 @@ TEST_F(ViewMidiLive, TheScriptRunsOnANewSelectionButNotOnOtherMidiTicks) {
 }
 
 TEST_F(ViewMidiLive, EventsOfAPauseAreDroppedAtPlay) {
-    view_->OnDisplayPause();
+    view_->OnCommand(kCmdPause);
     midi_->Send(0, 0x90, 37, 100);
     midi_->Send(0, 0xC0, 2);
     view_->OnDisplayPlay();
