@@ -53,12 +53,31 @@ void COrbit3DView::OnInitialUpdate() {
     settings_.CONTENT_DIRECTORY_NAME = Settings::DefaultContentDirectory();
 
     OutputDevice& preview = devices_.screen ? static_cast<OutputDevice&>(*devices_.screen) : spareScreen_;
-    parts_ = std::make_unique<ViewParts>(
-        ViewContext{host_,      midiService_, serialPort_, osc_,       dmx_,        durability_, programDirectory_,
-                    commandLine_, liveWindows_, dialogWindows_, random_, settings_, tracks_,
-                    state_,     devices_,     preview,     host_.PreviewCanvas(), form_, mainForm_, script_,
-                    scriptRun_, fonts_,       recording_,  placement_},
-        static_cast<ViewRouting&>(*this));
+    parts_ = std::make_unique<ViewParts>(ViewContext{.host = host_,
+                                                     .midiService = midiService_,
+                                                     .serialPort = serialPort_,
+                                                     .osc = osc_,
+                                                     .dmx = dmx_,
+                                                     .durability = durability_,
+                                                     .programDirectory = programDirectory_,
+                                                     .commandLine = commandLine_,
+                                                     .liveWindows = liveWindows_,
+                                                     .dialogWindows = dialogWindows_,
+                                                     .random = random_,
+                                                     .settings = settings_,
+                                                     .tracks = tracks_,
+                                                     .state = state_,
+                                                     .devices = devices_,
+                                                     .preview = preview,
+                                                     .canvas = host_.PreviewCanvas(),
+                                                     .form = form_,
+                                                     .mainForm = mainForm_,
+                                                     .script = script_,
+                                                     .scriptRun = scriptRun_,
+                                                     .fonts = fonts_,
+                                                     .recording = recording_,
+                                                     .placement = placement_},
+                                         static_cast<ViewRouting&>(*this));
     ViewParts& parts = *parts_;
 
     fonts_.SelectFont(0);
