@@ -106,7 +106,6 @@ public:
     const RecorderState& recording() const { return recording_; }
     // The live control panel while it is open, else null.
     CLiveControl* liveControl() { return parts_ ? parts_->live.Panel() : nullptr; }
-    void OnOpenClvFile(const std::string& path) { parts_->live.OnOpenClvFile(path); }
     // The MIDI input, null when no device could be used.
     const Midi* midi() const { return parts_ && parts_->midi ? &parts_->midi->midi : nullptr; }
     const MouseDrag& drag() const { return parts_->drag; }

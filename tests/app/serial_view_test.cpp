@@ -274,7 +274,7 @@ TEST_F(SerialViewTest, PageAndCueDriveTheLivePanelAndTheCuesScriptRunsAtOnce) {
     test::WriteFileBytes(shows + "/cue.cts", "VYR_PLAYER_SCRIPT\r\nRIF 1 " + shows + "/square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
     test::WriteFileBytes(home_.File("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n3 " + shows +
                                                      "/idle.cts Idle\r\nPAGE 2\r\n3 " + shows + "/cue.cts Three\r\n");
-    view_->OnOpenClvFile(home_.File("show.clv"));
+    view_->files().Open(kCmdOpenClv, home_.File("show.clv"));
     CLiveControl* panel = view_->liveControl();
     ASSERT_NE(panel, nullptr);
 

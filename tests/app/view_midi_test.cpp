@@ -128,7 +128,7 @@ protected:
         test::WriteFileBytes(home_.File("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 a.cts A\r\n2 b.cts B\r\n"
                                                     "PAGE 2\r\n1 c.cts C\r\n");
         Start(1);
-        view_->OnOpenClvFile(home_.File("show.clv"));
+        view_->files().Open(kCmdOpenClv, home_.File("show.clv"));
         ASSERT_NE(view_->liveControl(), nullptr);
         view_->OnDisplayPlay();
     }
