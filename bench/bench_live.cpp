@@ -115,7 +115,7 @@ void BM_PressButton(benchmark::State& state) {
     }
     COrbit3DView& view = *application.View();
     for (int i = 0; i < 4; ++i) view.files().OnOpenIldaFile(std::string(VYR_ASSETS_DIR) + "/demo.ild");
-    view.OnOpenClvFile(home + "press.clv");
+    view.files().Open(kCmdOpenClv, home + "press.clv");
     if (view.liveControl() == nullptr || view.tracks().count != 4) {
         state.SkipWithError("the show did not load");
         return;

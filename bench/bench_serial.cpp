@@ -157,7 +157,7 @@ void BM_SerialCueLatency(benchmark::State& state) {
         } else {
             COrbit3DView& view = *application.View();
             view.files().OnOpenIldaFile(std::string(VYR_ASSETS_DIR) + "/demo.ild");
-            view.OnOpenClvFile(home + "cue.clv");
+            view.files().Open(kCmdOpenClv, home + "cue.clv");
             CLiveControl* panel = view.liveControl();
             if (panel == nullptr) {
                 state.SkipWithError("the live control file did not load");

@@ -176,7 +176,7 @@ void BM_OscCueLatency(benchmark::State& state) {
         } else {
             COrbit3DView& view = *application.View();
             view.files().OnOpenIldaFile(std::string(VYR_ASSETS_DIR) + "/demo.ild");
-            view.OnOpenClvFile(home.dir + "cue.clv");
+            view.files().Open(kCmdOpenClv, home.dir + "cue.clv");
             CLiveControl* panel = view.liveControl();
             lo_address player = lo_address_new("127.0.0.1", std::to_string(osc.Port()).c_str());
             std::vector<double> latencies;

@@ -41,21 +41,10 @@ COrbit3DView::COrbit3DView(Host& host, SharedLibraryLoader& libraries, MidiServi
       // A track leaving the list lets go of the abstract panel that shows it,
       // until shutdown begins.
       tracks_([this](const Track& track) {
-          if (!shuttingDown_ && dialogs_) dialogs_->OnTrackRemoved(track);
+          if (!shuttingDown_ && parts_) parts_->dialogs.OnTrackRemoved(track);
       }),
-      mainForm_(tracks_, settings_, form_, this),
-      placement_(host_, settings_) {
-    // Remote commands land on the live control panel, which exists from the
-    // first update on; the port opens only then.
-    serialRemote_ = std::make_unique<SerialRemote>(serialPort_, serialLine_, [this](const RemoteCommand& command) {
-        if (live_) live_->OnRemoteCommand(command);
-    });
-    // The port drops notifications still queued once it is closed, and the
-    // view closes it before it goes.
-    serialLink_ = std::make_unique<SerialLink>(
-        host_, serialPort_, settings_, comPortName_,
-        [this](std::uint32_t notification, std::intptr_t) { OnSerialMessage(notification); });
-}
+      mainForm_(tracks_, settings_, form_, this, this),
+      placement_(host_, settings_) {}
 
 void COrbit3DView::OnInitialUpdate() {
     host_.SetDocumentTitle("");
@@ -63,49 +52,33 @@ void COrbit3DView::OnInitialUpdate() {
     CreateOutputDevices(devices_, libraries_);
     settings_.CONTENT_DIRECTORY_NAME = Settings::DefaultContentDirectory();
 
-    Canvas* canvas = host_.PreviewCanvas();
     OutputDevice& preview = devices_.screen ? static_cast<OutputDevice&>(*devices_.screen) : spareScreen_;
-    manipulator_ = std::make_unique<TrackManipulator>(tracks_, state_.currentTrackNumber, state_.camera,
-                                                      state_.settings, form_.rotateAboutZero);
-    // The last frame of a recording closes the track list, which finishes the file.
-    recorder_ = std::make_unique<IldaRecorder>(recording_, settings_, host_, [this] { OnFileCloseTrackList(); });
-    segments_ = std::make_unique<SegmentRenderer>(settings_, state_, preview, canvas, recorder_.get());
-    // The drag's inertia and its end of tick around the tracks, the form's
-    // coordinates after each; the drag is made below, before the first tick.
-    FrameRendererHooks tickParts;
-    tickParts.beforeTracks = [this] { drag_->DragInertiaStep(); };
-    tickParts.afterTrack = [this](int slot, const Camera& camera) { mainForm_.ShowCameraOf(slot, camera); };
-    tickParts.afterTracks = [this] { drag_->EndOfDisplayTick(); };
-    renderer_ = std::make_unique<FrameRenderer>(tracks_, settings_, state_, *manipulator_, *segments_,
-                                                devices_.slots, preview, fonts_, canvas, recorder_.get(),
-                                                std::move(tickParts));
-    loop_ = std::make_unique<PlaybackLoop>(host_, settings_, state_, *renderer_, devices_, script_,
-                                           static_cast<TickClient&>(*this));
-    comSettings_ = std::make_unique<SerialComSettings>(*serialLink_);
-    showControl_ = std::make_unique<ShowControl>(
-        host_, settings_, state_.laserGate, *loop_, osc_, dmx_,
-        ShowControlHooks{[this](const RemoteCommand& command) {
-                             if (live_) live_->OnRemoteCommand(command);
-                         },
-                         [this](int command) { return OnCommand(command); },
-                         [this] { return ShowControlStatus(); }});
-    showControlSettings_ = std::make_unique<ViewShowControlSettings>(*showControl_);
-    dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, *loop_, *comSettings_, programDirectory_,
-                                                dialogWindows_, random_, durability_, showControlSettings_.get());
-    live_ = std::make_unique<LiveControlCommands>(
-        host_, settings_, script_, state_, *loop_, liveWindows_, [this](std::string_view text) { StopScript(text); },
-        [this] { dialogs_->ResetAbstractControl(); });
-    files_ = std::make_unique<FileCommands>(host_, tracks_, state_, mainForm_, script_, fonts_, commandLine_,
-                                            programDirectory_, *live_, [this] { dialogs_->ResetAbstractControl(); });
-    interpreter_ = std::make_unique<ScriptInterpreter>(
-        host_, settings_, tracks_, state_, script_, scriptRun_, mainForm_, form_, fonts_, *manipulator_, *loop_,
-        [this](Track& track, TrackType kind) { SetupNewTrack(track, kind, commandLine_); }, programDirectory_);
-    motion_ = std::make_unique<MotionCommands>(tracks_, settings_, form_.trackEffects, state_.command,
-                                               [this] { renderer_->DisplayAllTracks(); });
-    drag_ = std::make_unique<MouseDrag>(tracks_, settings_, form_.trackEffects, state_, *manipulator_);
-    dacStatus_ = std::make_unique<NetDacStatus>(host_, devices_);
-
-    CreateMidi();
+    parts_ = std::make_unique<ViewParts>(ViewContext{.host = host_,
+                                                     .midiService = midiService_,
+                                                     .serialPort = serialPort_,
+                                                     .osc = osc_,
+                                                     .dmx = dmx_,
+                                                     .durability = durability_,
+                                                     .programDirectory = programDirectory_,
+                                                     .commandLine = commandLine_,
+                                                     .liveWindows = liveWindows_,
+                                                     .dialogWindows = dialogWindows_,
+                                                     .random = random_,
+                                                     .settings = settings_,
+                                                     .tracks = tracks_,
+                                                     .state = state_,
+                                                     .devices = devices_,
+                                                     .preview = preview,
+                                                     .canvas = host_.PreviewCanvas(),
+                                                     .form = form_,
+                                                     .mainForm = mainForm_,
+                                                     .script = script_,
+                                                     .scriptRun = scriptRun_,
+                                                     .fonts = fonts_,
+                                                     .recording = recording_,
+                                                     .placement = placement_},
+                                         static_cast<ViewRouting&>(*this));
+    ViewParts& parts = *parts_;
 
     fonts_.SelectFont(0);
     fonts_.ClearFont();
@@ -113,8 +86,8 @@ void COrbit3DView::OnInitialUpdate() {
 
     host_.SetStatusPane(2, PpsText(0));
     form_.Clear();
-    loop_->playing = 0;
-    loop_->elapsed = 0;
+    parts.loop.playing = 0;
+    parts.loop.elapsed = 0;
     state_.outputCounter = 0;
     state_.lastLaserX = 0.5f;
     state_.lastLaserY = 0.5f;
@@ -123,21 +96,21 @@ void COrbit3DView::OnInitialUpdate() {
 
     if (ChangeDirectory(programDirectory_) &&
         ReadConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_)) {
-        serialLink_->OpenAtStartUp();
+        parts.serialLink.OpenAtStartUp();
     }
 
     // The selected output device holds the port address the file gave.
     if (devices_.slots[0]) devices_.slots[0]->basePort = settings_.PORT_BASE_ADDRESS;
 
     settings_.ResetWorkingValues();
-    ApplyCommandLine(commandLine_, settings_, *files_, *loop_);
+    ApplyCommandLine(commandLine_, settings_, parts.files, parts.loop);
 
     ApplyOutputChoices(devices_, settings_, dacNetwork_);
     ConfigureOutputDevices(devices_, settings_);
-    dacStatus_->Refresh(0);
+    parts.dacStatus.Refresh(0);
 
     // Off unless the configuration or the command line turned it on.
-    showControl_->Apply();
+    parts.showControl.Apply();
 
     host_.SetStatusPane(4, ElapsedText(0));
     host_.SetStatusPane(1, "Okay");
@@ -145,40 +118,13 @@ void COrbit3DView::OnInitialUpdate() {
     // From here on the abstract control panel follows the focus; the form's
     // first showing above does not open it.
     focusFollowed_ = true;
-    loop_->SetCleanDisplayTimer();
-}
-
-void COrbit3DView::CreateMidi() {
-    midi_ = std::make_unique<Midi>(midiService_);
-    if (!midi_->initialised) {
-        LogMessage("No MIDI devices opened.");
-        host_.SetStatusPane(3, "MIDI: 0");
-        // Closes whatever devices it did open.
-        midi_.reset();
-        return;
-    }
-    LogMessage("Midi object successfully created and initialized.");
-    host_.SetStatusPane(3, "MIDI: " + std::to_string(midi_->deviceCount));
-    midiTarget_ = std::make_unique<ViewMidiTarget>(*live_, [this](int command) { return OnCommand(command); });
-    midiControl_ = std::make_unique<MidiControl>(*midi_, *midiTarget_);
+    parts.loop.SetCleanDisplayTimer();
 }
 
 void COrbit3DView::OnTimer(int id) {
-    loop_->OnTimer(id);
+    parts_->loop.OnTimer(id);
     // Control surfaces follow whatever changed the status: keys, MIDI, scripts, the clock.
-    if (showControl_) showControl_->SendStatusChanges();
-}
-
-OscStatus COrbit3DView::ShowControlStatus() const {
-    OscStatus status;
-    if (const CLiveControl* panel = live_ ? live_->Panel() : nullptr) {
-        status.page = panel->currentPage;
-        status.cue = panel->queButton;
-        status.label = panel->labelText;
-    }
-    status.playing = loop_ && loop_->playing != 0;
-    status.script = script_.playing && script_.StreamPresent();
-    return status;
+    parts_->showControl.SendStatusChanges();
 }
 
 bool COrbit3DView::OnCommand(int command) {
@@ -188,18 +134,18 @@ bool COrbit3DView::OnCommand(int command) {
         case kCmdOpenText:
         case kCmdOpenCts:
         case kCmdOpenClv:
-            return files_->OnFileOpenCommand(command);
+            return parts_->files.OnFileOpenCommand(command);
         case kCmdPreferences:
-            dialogs_->OnOptionsPreferences();
+            parts_->dialogs.OnOptionsPreferences();
             return true;
         case kCmdSelectPort:
-            dialogs_->OnOptionsSelectport();
+            parts_->dialogs.OnOptionsSelectport();
             return true;
         case kCmdAbout:
-            dialogs_->OnAppAbout();
+            parts_->dialogs.OnAppAbout();
             return true;
         case kCmdRewindScript:
-            interpreter_->Rewind();
+            parts_->interpreter.Rewind();
             return true;
         case kCmdCloseTrackList:
             OnFileCloseTrackList();
@@ -211,25 +157,25 @@ bool COrbit3DView::OnCommand(int command) {
             OnDisplayPlay();
             return true;
         case kCmdPause:
-            OnDisplayPause();
+            parts_->loop.OnDisplayPause();
             return true;
         default:
-            if (mainForm_.OnCommand(command) || (motion_ && motion_->OnCommand(command))) return true;
+            if (mainForm_.OnCommand(command) || (parts_ && parts_->motion.OnCommand(command))) return true;
             // The live control panel's keys and close button.
-            return live_ != nullptr && live_->OnCommand(command);
+            return parts_ && parts_->live.OnCommand(command);
     }
 }
 
 void COrbit3DView::OnLButtonDown(int x, int y) {
-    if (drag_) drag_->OnLButtonDown(x, y, renderer_->ComputePreviewRect());
+    if (parts_) parts_->drag.OnLButtonDown(x, y, parts_->renderer.ComputePreviewRect());
 }
 
 void COrbit3DView::OnFileCloseTrackList() {
     LogMessage("Entering OnFileClosetracklist()");
-    loop_->StopForClose();
-    if (recorder_->Recording()) {
+    parts_->loop.StopForClose();
+    if (parts_->recorder.Recording()) {
         // Closing ends the recording; the tracks stay for another take.
-        recorder_->Finish();
+        parts_->recorder.Finish();
         return;
     }
     script_.playing = false;
@@ -243,12 +189,12 @@ void COrbit3DView::OnFileCloseTrackList() {
     form_.rotateAboutZero = {};
     settings_.ResetWorkingValues();
     host_.SetDocumentTitle("");
-    dialogs_->ResetAbstractControl();
+    parts_->dialogs.ResetAbstractControl();
     mainForm_.SetTrackFocus(form_.focus + 1);
 }
 
 void COrbit3DView::OnDisplayRecord() {
-    if (recorder_) recorder_->OnDisplayRecord();
+    if (parts_) parts_->recorder.OnDisplayRecord();
 }
 
 void COrbit3DView::WriteSettingsAtShutdown() {
@@ -257,24 +203,29 @@ void COrbit3DView::WriteSettingsAtShutdown() {
         return;
     }
     placement_.StoreRectangle();
-    serialLink_->StoreSettings();
+    parts_->serialLink.StoreSettings();
     WriteConfiguration(programDirectory_ + "/" + kConfigurationFileName, settings_, durability_);
 }
 
 COrbit3DView::~COrbit3DView() {
-    // The dialogs' windows go first: nothing they hold may outlive the view.
-    if (dialogs_) dialogs_->CloseAll();
+    // A view whose first update never ran has no parts and nothing to save.
+    if (parts_) {
+        // The dialogs' windows go first: nothing they hold may outlive the view.
+        parts_->dialogs.CloseAll();
+        shuttingDown_ = true;
+        // Nothing more comes in from the network while the view goes.
+        parts_->showControl.Close();
+        parts_->loop.KillAllTimers();
+        // A recording still running when the window closes is completed, not cut off.
+        parts_->recorder.Finish();
+        if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
+    }
     shuttingDown_ = true;
-    // Nothing more comes in from the network while the view goes.
-    if (showControl_) showControl_->Close();
-    if (loop_) loop_->KillAllTimers();
-    // A recording still running when the window closes is completed, not cut off.
-    if (recorder_) recorder_->Finish();
-    if (saveSettingsAtShutdown_) WriteSettingsAtShutdown();
     ReleaseOutputDevices(devices_, settings_);
-    midiControl_.reset();
-    midi_.reset();
-    serialLink_->Close();
+    if (parts_) {
+        parts_->midi.reset();
+        parts_->serialLink.Close();
+    }
     LogMessage("Terminating program VYR_Player...");
     Log::Instance().Close();
 }

@@ -4,55 +4,43 @@
 #include <memory>
 #include <string>
 
-#include "abstract/abstract.h"
 #include "app/command_line.h"
 #include "app/config_file.h"
-#include "app/serial_com_settings.h"
-#include "app/show_control_settings.h"
 #include "app/file_commands.h"
-#include "app/view_midi_target.h"
+#include "app/view_parts.h"
 #include "app/window_placement.h"
-#include "core/settings.h"
 #include "content/font_list.h"
 #include "content/ilda_recorder.h"
+#include "content/script_state.h"
+#include "core/settings.h"
 #include "model/track_list.h"
-#include "panels/live_control.h"
-#include "panels/live_control_commands.h"
-#include "panels/live_control_window.h"
 #include "panels/dialog_commands.h"
+#include "panels/live_control.h"
+#include "panels/live_control_window.h"
 #include "panels/main_form.h"
-#include "panels/motion_commands.h"
 #include "platform/dac_network.h"
 #include "platform/host.h"
 #include "platform/midi_service.h"
 #include "platform/null/show_control_null.h"
-#include "platform/show_control_services.h"
 #include "platform/serial_port.h"
 #include "platform/shared_library.h"
+#include "platform/show_control_services.h"
 #include "playback/main_loop.h"
 #include "playback/mouse_drag.h"
-#include "model/track_manipulation.h"
-#include "playback/netdac_status.h"
 #include "render/device_setup.h"
-#include "render/frame_renderer.h"
 #include "render/play_state.h"
-#include "remote/serial_lines.h"
-#include "remote/serial_link.h"
-#include "remote/serial_remote.h"
-#include "remote/show_control.h"
-#include "render/segment_renderer.h"
 #include "remote/midi.h"
-#include "remote/midi_control.h"
+#include "remote/show_control.h"
 #include "script/script_interpreter.h"
-#include "content/script_state.h"
 
 namespace vyr {
 
 // The player's one view. It owns the track list, the devices, the settings,
 // the form's values and the script state, and builds the components that work
-// on them; the front end creates it, runs its first update, feeds it commands,
-// timer ticks and repaints, and destroys it when the main window closes.
-class COrbit3DView final : private TickClient, private FocusFollower {
+// on them (`ViewParts`) at its first update; the front end creates it, runs
+// its first update, feeds it commands, timer ticks and repaints, and destroys
+// it when the main window closes.
+class COrbit3DView final : private FocusFollower, private FormObserver, private ViewRouting {
 public:
     // `libraries` loads the DAC library, `midiService` offers the MIDI input
     // devices, `syncFile` makes the configuration
@@ -84,33 +72,24 @@ public:
 
     // A menu, toolbar or key command. Returns false for a number the view
     // does not know.
-    bool OnCommand(int command);
+    bool OnCommand(int command) override;
     void OnTimer(int id);
     // The window was repainted.
-    void OnPaint() { loop_->OnPaint(); }
+    void OnPaint() { parts_->loop.OnPaint(); }
 
     // The left mouse button over the view, in view client pixels.
     void OnLButtonDown(int x, int y);
     void OnMouseMove(int x, int y) {
-        if (drag_) drag_->OnMouseMove(x, y);
+        if (parts_) parts_->drag.OnMouseMove(x, y);
     }
     void OnLButtonUp() {
-        if (drag_) drag_->OnLButtonUp();
+        if (parts_) parts_->drag.OnLButtonUp();
     }
 
-    void OnDisplayPlay() { loop_->OnDisplayPlay(); }
-    void OnDisplayPause() { loop_->OnDisplayPause(); }
-    void OnFileCloseTrackList();
-    // Ends the current show script (the live control panel closing, a
-    // failure). An empty text ends it without a message.
-    void StopScript(std::string_view text) { interpreter_->StopScript(text); }
+    void OnDisplayPlay() { parts_->loop.OnDisplayPlay(); }
+    void OnFileCloseTrackList() override;
     // The record command: asks for a file and records the display into it.
     void OnDisplayRecord();
-
-    // A notification of the remote-control port (events and line errors).
-    void OnSerialMessage(std::uint32_t notification) { serialRemote_->OnSerialMessage(notification); }
-    // The remote-control line as assembled so far (bytes taken, the line under way).
-    const SerialLineBuffer& SerialLine() const { return serialLine_; }
 
     // The application start gave up: shutdown releases the devices but
     // writes no configuration file.
@@ -119,63 +98,37 @@ public:
     const Settings& settings() const { return settings_; }
     const TrackList& tracks() const { return tracks_; }
     const FormValues& form() const { return form_; }
-    const PlaybackLoop& loop() const { return *loop_; }
+    const PlaybackLoop& loop() const { return parts_->loop; }
     const ScriptState& script() const { return script_; }
-    const InterpreterState& scriptRun() const { return scriptRun_; }
-    ScriptInterpreter& interpreter() { return *interpreter_; }
-    FileCommands& files() { return *files_; }
+    ScriptInterpreter& interpreter() { return parts_->interpreter; }
+    FileCommands& files() { return parts_->files; }
     MainForm& mainForm() { return mainForm_; }
     const RecorderState& recording() const { return recording_; }
     // The live control panel while it is open, else null.
-    CLiveControl* liveControl() { return live_ ? live_->Panel() : nullptr; }
-    void OnOpenClvFile(const std::string& path) { live_->OnOpenClvFile(path); }
+    CLiveControl* liveControl() { return parts_ ? parts_->live.Panel() : nullptr; }
     // The MIDI input, null when no device could be used.
-    const Midi* midi() const { return midi_.get(); }
-    const MouseDrag& drag() const { return *drag_; }
+    const Midi* midi() const { return parts_ && parts_->midi ? &parts_->midi->midi : nullptr; }
+    const MouseDrag& drag() const { return parts_->drag; }
     const PlayState& playState() const { return state_; }
-    DialogCommands& dialogs() { return *dialogs_; }
+    DialogCommands& dialogs() { return parts_->dialogs; }
     const DeviceSlots& devices() const { return devices_; }
     // OSC and DMX show control; null before the first update.
-    ShowControl* showControl() { return showControl_.get(); }
-    // The show control preferences changed: rebind, re-register.
-    void ApplyShowControl() {
-        if (showControl_) showControl_->Apply();
-    }
+    ShowControl* showControl() { return parts_ ? &parts_->showControl : nullptr; }
 
 private:
-    void CreateMidi();
     void WriteSettingsAtShutdown();
-
-    // What the display tick calls beyond drawing.
-    void ReadCtsFile() override { interpreter_->ReadCtsFile(); }
-    bool PollMidi() override { return midiControl_ != nullptr && midiControl_->OnDisplayTick(); }
-    void StartMidi() override {
-        if (midi_) midi_->Start();
-    }
-    void StopMidi() override {
-        if (midi_) midi_->Stop();
-    }
-    bool NewLiveSelection() const override { return live_ != nullptr && live_->NewSelection(); }
-    void ClearNewLiveSelection() override {
-        if (live_) live_->ClearNewSelection();
-    }
-    void PreviewRecomputed() override { placement_.OnPreviewRecomputed(); }
-    void PointsPerSecondTick() override {
-        drag_->DragRateReset();
-        dacStatus_->Refresh(kPointsPerSecondPeriod);
-    }
 
     // The abstract control panel follows the form's focus once the first
     // update is done; the form's first showing does not open it.
-    bool AbstractPanelOpen() const override { return !dialogs_ || dialogs_->abstractControl() != nullptr; }
+    bool AbstractPanelOpen() const override { return !parts_ || parts_->dialogs.abstractControl() != nullptr; }
     void OnFocusAbstract(Track& track) override {
-        if (focusFollowed_) dialogs_->OnFocusAbstract(static_cast<Abstract&>(track));
+        if (focusFollowed_) parts_->dialogs.OnFocusAbstract(static_cast<Abstract&>(track));
     }
     void OnFocusOtherKind() override {
-        if (focusFollowed_) dialogs_->ResetAbstractControl();
+        if (focusFollowed_) parts_->dialogs.ResetAbstractControl();
     }
-
-    OscStatus ShowControlStatus() const;
+    // The window shows the form again.
+    void OnFormChanged() override { host_.RefreshForm(); }
 
     Host& host_;
     SharedLibraryLoader& libraries_;
@@ -203,33 +156,12 @@ private:
     InterpreterState scriptRun_;
     FontList fonts_;
     RecorderState recording_;
-    std::string comPortName_;  // "COM1".."COM4" once a port was chosen
-    SerialLineBuffer serialLine_;
     WindowPlacement placement_;
-
-    std::unique_ptr<IldaRecorder> recorder_;
-    std::unique_ptr<TrackManipulator> manipulator_;
-    std::unique_ptr<SegmentRenderer> segments_;
-    std::unique_ptr<FrameRenderer> renderer_;
-    std::unique_ptr<PlaybackLoop> loop_;
-    std::unique_ptr<FileCommands> files_;
-    std::unique_ptr<Midi> midi_;
-    std::unique_ptr<ViewMidiTarget> midiTarget_;
-    std::unique_ptr<MidiControl> midiControl_;
-    std::unique_ptr<ScriptInterpreter> interpreter_;
-    std::unique_ptr<LiveControlCommands> live_;
-    std::unique_ptr<MotionCommands> motion_;
-    std::unique_ptr<MouseDrag> drag_;
-    std::unique_ptr<NetDacStatus> dacStatus_;
-    std::unique_ptr<SerialRemote> serialRemote_;
-    std::unique_ptr<SerialLink> serialLink_;
-    std::unique_ptr<ShowControl> showControl_;
-    std::unique_ptr<ViewShowControlSettings> showControlSettings_;
     DialogWindowFactory* dialogWindows_ = nullptr;
     RandomSource random_ = DefaultRandomSource();
-    std::unique_ptr<SerialComSettings> comSettings_;
-    // Last of the components: its windows go before anything they show.
-    std::unique_ptr<DialogCommands> dialogs_;
+    // The components, from the first update on; they go before the data
+    // they work on.
+    std::unique_ptr<ViewParts> parts_;
 
     bool saveSettingsAtShutdown_ = true;
     bool shuttingDown_ = false;

@@ -62,7 +62,6 @@ bool DesktopPlayer::Start(const std::vector<std::string>& words) {
     if (COrbit3DView* view = View()) {
         CMainFormWidget& form = frame_.Form();
         form.SetEdge(view->settings().LEFT_PREVIEW_EDGE);
-        view->mainForm().onRefresh = [this] { frame_.Form().Refresh(); };
         form.Bind(&view->form());
     }
     // A window the start-up opened (the live control panel of a live control

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "desktop/main_form_widget.h"
 #include "desktop/main_frame.h"
 #include "desktop/preview_widget.h"
 #include "desktop/qt_text.h"
@@ -101,6 +102,9 @@ std::optional<std::string> QtHost::SaveFileDialog(const FileDialogRequest& reque
 }
 
 void QtHost::SetDocumentTitle(const std::string& title) { frame_.SetDocumentTitle(title); }
+
+// The form widget shows nothing until the player binds it to the view's values.
+void QtHost::RefreshForm() { frame_.Form().Refresh(); }
 
 bool QtHost::SetTimer(int id, int milliseconds) {
     std::unique_ptr<QTimer>& timer = timers_[id];

@@ -43,6 +43,7 @@ public:
     Canvas* PreviewCanvas() override;
     std::optional<ScreenRect> MainWindowRect() const override;
     void MoveMainWindow(const ScreenRect& rect) override;
+    void RefreshForm() override;
 
     // Receives every tick, with the timer's id.
     std::function<void(int id)> onTimer;

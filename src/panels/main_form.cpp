@@ -103,21 +103,59 @@ void MainForm::SetTrackFocus(int slot) {
         } else if (follower_ != nullptr) {
             follower_->OnFocusOtherKind();
         }
-        const TrackSettings& s = track->settings;
-        values_.trackDelay = s.delay;
-        values_.frameRepeat = s.frameRepeat;
-        values_.blankingDelay = s.blankingDelay;
-        values_.trackScale = s.trackScale;
-        values_.red = SaturatingTrunc(s.colorBalance[0] * 100.0f);
-        values_.green = SaturatingTrunc(s.colorBalance[1] * 100.0f);
-        values_.blue = SaturatingTrunc(s.colorBalance[2] * 100.0f);
+        for (const FormField field : {FormField::kDelay, FormField::kBlankingDelay, FormField::kScale,
+                                      FormField::kPointsOnly, FormField::kColourBalance, FormField::kFrameRepeat,
+                                      FormField::kBeamView, FormField::kReverse}) {
+            CopyField(*track, field);
+        }
         values_.cameraAngle = SaturatingTrunc(track->camera.cameraAngle);
-        values_.paletteIndex = PaletteNumberOf(s.palette);
-        values_.pointsOnly = s.PointsMode();
-        values_.reverse = s.reverse == 1;
-        values_.beamView = s.beamView == 1;
+        values_.paletteIndex = PaletteNumberOf(track->settings.palette);
     }
     Refresh();
+}
+
+void MainForm::ShowTrack(int slot, FormField field) {
+    if (!Focused(slot)) return;
+    ShowTrackWhateverTheFocus(slot, field);
+}
+
+void MainForm::ShowTrackWhateverTheFocus(int slot, FormField field) {
+    const Track* track = tracks_.GetTrack(slot);
+    if (track == nullptr) return;
+    CopyField(*track, field);
+    Refresh();
+}
+
+void MainForm::CopyField(const Track& track, FormField field) {
+    const TrackSettings& s = track.settings;
+    switch (field) {
+        case FormField::kDelay:
+            values_.trackDelay = s.delay;
+            break;
+        case FormField::kBlankingDelay:
+            values_.blankingDelay = s.blankingDelay;
+            break;
+        case FormField::kScale:
+            values_.trackScale = s.trackScale;
+            break;
+        case FormField::kPointsOnly:
+            values_.pointsOnly = s.PointsMode();
+            break;
+        case FormField::kColourBalance:
+            values_.red = SaturatingTrunc(s.colorBalance[0] * 100.0f);
+            values_.green = SaturatingTrunc(s.colorBalance[1] * 100.0f);
+            values_.blue = SaturatingTrunc(s.colorBalance[2] * 100.0f);
+            break;
+        case FormField::kFrameRepeat:
+            values_.frameRepeat = s.frameRepeat;
+            break;
+        case FormField::kBeamView:
+            values_.beamView = s.beamView == 1;
+            break;
+        case FormField::kReverse:
+            values_.reverse = s.reverse == 1;
+            break;
+    }
 }
 
 void MainForm::ToggleTrackEffects(int slot) {

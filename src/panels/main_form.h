@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <cstddef>
 
 #include "core/command_numbers.h"
 #include "core/settings.h"
@@ -109,12 +109,25 @@ public:
     virtual void OnFocusOtherKind() = 0;
 };
 
+// The window that shows the form: told whenever the values should be shown
+// again.
+class FormObserver {
+public:
+    virtual ~FormObserver() = default;
+    virtual void OnFormChanged() = 0;
+};
+
+// A setting of a track as the form shows it.
+enum class FormField { kDelay, kBlankingDelay, kScale, kPointsOnly, kColourBalance, kFrameRepeat, kBeamView, kReverse };
+
 class MainForm {
 public:
     // `follower`, when given, is told of every focused track; without one no
-    // panel follows.
-    MainForm(TrackList& tracks, const Settings& settings, FormValues& values, FocusFollower* follower = nullptr)
-        : tracks_(tracks), settings_(settings), values_(values), follower_(follower) {}
+    // panel follows. `observer`, when given, shows the values again after
+    // every change.
+    MainForm(TrackList& tracks, const Settings& settings, FormValues& values, FocusFollower* follower = nullptr,
+             FormObserver* observer = nullptr)
+        : tracks_(tracks), settings_(settings), values_(values), follower_(follower), observer_(observer) {}
 
     // mode 0 disarms, 1 arms, 2 toggles by the Track Arm box as it stands.
     void SetTrackArmState(int slot, int mode);
@@ -158,19 +171,46 @@ public:
     // the form does not know.
     bool OnCommand(int command);
 
-    // Called whenever the form should show the values again.
-    std::function<void()> onRefresh;
-
     // A track was just loaded into `slot` and takes the focus. An open
     // abstract control panel follows it; a closed one stays closed, since
     // only the operator's focusing an abstract slot opens it.
     void FocusLoadedTrack(int slot);
 
     void Refresh() const {
-        if (onRefresh) onRefresh();
+        if (observer_ != nullptr) observer_->OnFormChanged();
     }
 
+    // A setting of the track in `slot` changed: the form shows the new value
+    // when that slot has the focus.
+    void ShowTrack(int slot, FormField field);
+    // The same whatever slot has the focus: the form shows the value of the
+    // track that changed last.
+    void ShowTrackWhateverTheFocus(int slot, FormField field);
+
+    // Single values set from outside the form (a script); they show at the
+    // next Refresh(). Slots are 1..4.
+    void SetTrackDisplayBox(int slot, bool on) { values_.trackDisplay[SlotIndex(slot)] = on ? 1 : 0; }
+    void SetRotateAboutZeroBox(int slot, bool on) { values_.rotateAboutZero[SlotIndex(slot)] = on ? 1 : 0; }
+    // Track Arm and Track Effects of a slot whose track was just loaded.
+    void SetLoadedBoxes(int slot) {
+        values_.trackArm[SlotIndex(slot)] = 1;
+        values_.trackEffects[SlotIndex(slot)] = 1;
+    }
+    // Track Arm, Track Display and Track Effects of a slot that was emptied.
+    void ClearSlotBoxes(int slot) {
+        values_.trackArm[SlotIndex(slot)] = 0;
+        values_.trackEffects[SlotIndex(slot)] = 0;
+        values_.trackDisplay[SlotIndex(slot)] = 0;
+    }
+    void ClearTrackBoxes() { values_.ClearTrackBoxes(); }
+    void SetCameraAngle(std::int32_t angle) { values_.cameraAngle = angle; }
+    void SetPaletteIndex(int index) { values_.paletteIndex = index; }
+    // Whether `slot` is the one the form shows.
+    bool Focused(int slot) const { return slot - 1 == values_.focus; }
+
 private:
+    static std::size_t SlotIndex(int slot) { return static_cast<std::size_t>(slot - 1); }
+    void CopyField(const Track& track, FormField field);
     Track* FocusedTrack() const { return tracks_.GetTrack(values_.focus + 1); }
     // The form's Frame Repeat, Blanking Delay or Track Scale value stepped by
     // `step` while it stays within lo..hi, written into the focused track.
@@ -181,6 +221,7 @@ private:
     const Settings& settings_;
     FormValues& values_;
     FocusFollower* follower_;
+    FormObserver* observer_;
     bool followSuspended_ = false;  // a load focusing its track while the panel is closed
 };
 

@@ -67,6 +67,10 @@ public:
     // The main window's rectangle on the screen, read and set.
     virtual std::optional<ScreenRect> MainWindowRect() const = 0;
     virtual void MoveMainWindow(const ScreenRect& rect) = 0;
+
+    // The operator form's values changed: the window shows them again.
+    // Nothing to do for a front end without a form.
+    virtual void RefreshForm() {}
 };
 
 }  // namespace vyr

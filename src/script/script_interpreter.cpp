@@ -39,8 +39,8 @@ constexpr std::string_view kPrefix = "ReadCtsFile(): ";
 }  // namespace
 
 ScriptInterpreter::ScriptInterpreter(Host& host, Settings& settings, TrackList& tracks, PlayState& state,
-                                     ScriptState& script, InterpreterState& run, MainForm& form,
-                                     FormValues& formValues, FontList& fonts, TrackManipulator& manipulator,
+                                     ScriptState& script, InterpreterState& run, MainForm& form, FontList& fonts,
+                                     TrackManipulator& manipulator,
                                      PlaybackLoop& loop, NewTrackSetup setupNewTrack, std::string programDirectory)
     : host_(host),
       settings_(settings),
@@ -49,7 +49,6 @@ ScriptInterpreter::ScriptInterpreter(Host& host, Settings& settings, TrackList& 
       script_(script),
       run_(run),
       form_(form),
-      formValues_(formValues),
       fonts_(fonts),
       manipulator_(manipulator),
       loop_(loop),
@@ -145,7 +144,7 @@ void ScriptInterpreter::StopScript(std::string_view text) {
     run_.ClearLoop();
     script_.playing = false;
     state_.tracksBusy = false;
-    formValues_.ClearTrackBoxes();
+    form_.ClearTrackBoxes();
     loop_.ClearPreview();
     for (int slot = 1; slot <= TrackList::kSlots; ++slot) {
         if (Track* track = tracks_.GetTrack(slot)) {
@@ -217,7 +216,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTracks(std::
             loop_.BlankAllDevices();
             tracks_.DeleteTrackList();
             ForgetCurrentTrack();
-            formValues_.ClearTrackBoxes();
+            form_.ClearTrackBoxes();
             form_.Refresh();
             return Outcome::kNext;
         case Key("RAT"):
@@ -239,10 +238,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTracks(std::
             if (InRange(t)) {
                 if (tracks_.SetTrack(t, nullptr) != 1) return Fail("Call to\tSetTrack() failed.");
                 ForgetCurrentTrack();
-                const auto i = static_cast<std::size_t>(t - 1);
-                formValues_.trackArm[i] = 0;
-                formValues_.trackEffects[i] = 0;
-                formValues_.trackDisplay[i] = 0;
+                form_.ClearSlotBoxes(t);
                 form_.Refresh();
             }
             return Outcome::kNext;
@@ -304,7 +300,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteCameras(std:
             if (!Read(t, x)) return Fail("Can't get camera angle data.");
             if (Track* track = SlotTrack(t)) track->camera.cameraAngle = x;
             if (InRange(t)) {
-                formValues_.cameraAngle = SaturatingTrunc(x);
+                form_.SetCameraAngle(SaturatingTrunc(x));
                 form_.Refresh();
             }
             return Outcome::kNext;
@@ -325,7 +321,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
         case Key("SCP"):
             if (!Read(t, a)) return Fail("Can't get color palette data.");
             if (Track* track = SlotTrack(t)) track->settings.palette = PaletteByNumber(a & 0xFF);
-            if (InRange(t)) formValues_.paletteIndex = a & 0xFF;
+            if (InRange(t)) form_.SetPaletteIndex(a & 0xFF);
             return Outcome::kNext;
         case Key("STD"):
             if (!Read(t, a)) return Fail("Can't retrieve data for set track delay.");
@@ -334,10 +330,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (a < 0 || a > 10000) return Fail("Invalid track delay specified.");
             if (Track* track = SlotTrack(t)) {
                 track->settings.delay = a;
-                if (Focused(t)) {
-                    formValues_.trackDelay = a;
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kDelay);
             }
             return Outcome::kNext;
         case Key("SNFF"):
@@ -355,20 +348,14 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (!Read(t, a)) return Fail("Can't retrieve data for set blanking delay.");
             if (Track* track = SlotTrack(t)) {
                 track->settings.blankingDelay = static_cast<std::int16_t>(a);
-                if (Focused(t)) {
-                    formValues_.blankingDelay = track->settings.blankingDelay;
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kBlankingDelay);
             }
             return Outcome::kNext;
         case Key("STS"):
             if (!Read(t, a)) return Fail("Can't retrieve data for set track scale.");
             if (Track* track = SlotTrack(t)) {
                 track->settings.trackScale = Low16(a);
-                if (Focused(t)) {
-                    formValues_.trackScale = track->settings.trackScale;
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kScale);
             }
             return Outcome::kNext;
         case Key("SDM"):
@@ -377,10 +364,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
                 if (a == 0) track->settings.displayFlags = 0x00;
                 if (a == 1) track->settings.displayFlags = 0x01;
                 if (a == 2) track->settings.displayFlags = 0x11;
-                if (Focused(t)) {
-                    formValues_.pointsOnly = track->settings.PointsMode();
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kPointsOnly);
             }
             return Outcome::kNext;
         case Key("SCF"):
@@ -388,7 +372,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (!InUnitRange(x)) return Fail("Invalid color factor specified.");
             if (Track* track = SlotTrack(t)) {
                 track->settings.colorFactor = x;
-                formValues_.trackDisplay[static_cast<std::size_t>(t - 1)] = x > 0.0f ? 1 : 0;
+                form_.SetTrackDisplayBox(t, x > 0.0f);
                 form_.Refresh();
             }
             return Outcome::kNext;
@@ -397,7 +381,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (Track* track = SlotTrack(t)) {
                 float& factor = track->settings.colorFactor;
                 factor = Clamp01(factor + x);
-                formValues_.trackDisplay[static_cast<std::size_t>(t - 1)] = factor > 0.0f ? 1 : 0;
+                form_.SetTrackDisplayBox(t, factor > 0.0f);
                 form_.Refresh();
             }
             return Outcome::kNext;
@@ -408,12 +392,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             }
             if (Track* track = SlotTrack(t)) {
                 track->settings.colorBalance = {x, y, z};
-                if (Focused(t)) {
-                    formValues_.red = SaturatingTrunc(x * 100.0f);
-                    formValues_.green = SaturatingTrunc(y * 100.0f);
-                    formValues_.blue = SaturatingTrunc(z * 100.0f);
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kColourBalance);
             }
             return Outcome::kNext;
         case Key("SCBI"):
@@ -421,20 +400,15 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (Track* track = SlotTrack(t)) {
                 auto& balance = track->settings.colorBalance;
                 balance = {Clamp01(balance[0] + x), Clamp01(balance[1] + y), Clamp01(balance[2] + z)};
-                formValues_.red = SaturatingTrunc(balance[0] * 100.0f);
-                formValues_.green = SaturatingTrunc(balance[1] * 100.0f);
-                formValues_.blue = SaturatingTrunc(balance[2] * 100.0f);
-                form_.Refresh();
+                // Shown even when another slot has the focus.
+                form_.ShowTrackWhateverTheFocus(t, FormField::kColourBalance);
             }
             return Outcome::kNext;
         case Key("STR"):
             if (!Read(t, a)) return Fail("Can't retrieve data for set track repeat.");
             if (Track* track = SlotTrack(t)) {
                 track->settings.frameRepeat = a;
-                if (Focused(t)) {
-                    formValues_.frameRepeat = a;
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kFrameRepeat);
             }
             return Outcome::kNext;
         case Key("SBV"):
@@ -442,10 +416,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (Track* track = SlotTrack(t)) {
                 if (a != 0 && a != 1) return Fail("Invalid parameters specified for set beam view.");
                 track->settings.beamView = static_cast<std::int16_t>(a);
-                if (Focused(t)) {
-                    formValues_.beamView = a == 1;
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kBeamView);
             }
             return Outcome::kNext;
         case Key("SFSR"):
@@ -456,10 +427,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
                 }
                 if (a != 0 && a != 1) return Fail("Invalid parameters specified for set frame sequence reverse.");
                 track->settings.reverse = static_cast<std::int16_t>(a);
-                if (Focused(t)) {
-                    formValues_.reverse = a == 1;
-                    form_.Refresh();
-                }
+                form_.ShowTrack(t, FormField::kReverse);
             }
             return Outcome::kNext;
         case Key("SFDR"):
@@ -467,7 +435,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
         case Key("SRAZ"):
             if (!Read(t, a)) return Fail("Can't retrieve data for set rotate about zero.");
             if (!InRange(t)) return Outcome::kYield;
-            formValues_.rotateAboutZero[static_cast<std::size_t>(t - 1)] = a != 0 ? 1 : 0;
+            form_.SetRotateAboutZeroBox(t, a != 0);
             form_.Refresh();
             return Outcome::kNext;
         case Key("STSR"):
@@ -627,9 +595,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::LoadContent(TrackType kind) {
     }
 
     form_.FocusLoadedTrack(t);
-    const auto i = static_cast<std::size_t>(t - 1);
-    formValues_.trackArm[i] = 1;
-    formValues_.trackEffects[i] = 1;
+    form_.SetLoadedBoxes(t);
     form_.Refresh();
     host_.SetStatusPane(1, "Okay");
     return Outcome::kNext;
@@ -719,7 +685,7 @@ ScriptInterpreter::Outcome ScriptInterpreter::Fade(bool in, const char* cantRead
     command.started = 0;
     command.frameCount = FadeFrames(frames, SlotTrack(t), in);
     if (InRange(t)) {
-        formValues_.trackDisplay[static_cast<std::size_t>(t - 1)] = in ? 1 : 0;
+        form_.SetTrackDisplayBox(t, in);
         form_.Refresh();
     }
     return Issue(t, continueFlag);
@@ -740,8 +706,8 @@ ScriptInterpreter::Outcome ScriptInterpreter::CrossFade() {
     if (Track* track = SlotTrack(first)) track->manipulation = command;
     command.fadeDirection = 1;
     if (Track* track = SlotTrack(second)) track->manipulation = command;
-    if (InRange(first)) formValues_.trackDisplay[static_cast<std::size_t>(first - 1)] = 1;
-    if (InRange(second)) formValues_.trackDisplay[static_cast<std::size_t>(second - 1)] = 0;
+    if (InRange(first)) form_.SetTrackDisplayBox(first, true);
+    if (InRange(second)) form_.SetTrackDisplayBox(second, false);
     form_.Refresh();
     if (continueFlag == 0) return Outcome::kDrawAndYield;
     // Both records carry the skip-once flag, so both get their first step

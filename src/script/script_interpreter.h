@@ -51,9 +51,8 @@ public:
     // name relatively; content named by scripts is looked up in
     // CONTENT_DIRECTORY_NAME.
     ScriptInterpreter(Host& host, Settings& settings, TrackList& tracks, PlayState& state, ScriptState& script,
-                      InterpreterState& run, MainForm& form, FormValues& formValues, FontList& fonts,
-                      TrackManipulator& manipulator, PlaybackLoop& loop, NewTrackSetup setupNewTrack,
-                      std::string programDirectory);
+                      InterpreterState& run, MainForm& form, FontList& fonts, TrackManipulator& manipulator,
+                      PlaybackLoop& loop, NewTrackSetup setupNewTrack, std::string programDirectory);
 
     // One display tick's worth of the script.
     void ReadCtsFile();
@@ -113,7 +112,6 @@ private:
 
     Track* SlotTrack(std::int32_t t) const { return tracks_.GetTrack(t); }
     static bool InRange(std::int32_t t) { return t >= 1 && t <= TrackList::kSlots; }
-    bool Focused(std::int32_t t) const { return t - 1 == formValues_.focus; }
     void ForgetCurrentTrack() { state_.currentTrack = nullptr; }
 
     Outcome LoadContent(TrackType kind);
@@ -140,7 +138,6 @@ private:
     ScriptState& script_;
     InterpreterState& run_;
     MainForm& form_;
-    FormValues& formValues_;
     FontList& fonts_;
     TrackManipulator& manipulator_;
     PlaybackLoop& loop_;

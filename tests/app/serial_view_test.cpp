@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -35,6 +37,42 @@ const std::string kOpenFailed = "OnInitialUpdate(): Unable to open COM-port.";
 const std::string kSetupFailed = "OnInitialUpdate(): COM Setup() failed.";
 const std::string kHandshakeFailed = "OnInitialUpdate(): COM SetupHandshaking() failed.";
 
+// The real port as the view sees it, counting the bytes the view has read
+// from it: the test knows when a write has been taken without looking into
+// the view.
+class CountingPort final : public SerialPort {
+public:
+    explicit CountingPort(SerialPort& port) : port_(port) {}
+
+    std::size_t BytesRead() const { return bytesRead_; }
+
+    long Open(const std::string& portName, SerialHandler handler, std::intptr_t userValue, std::size_t inputQueue,
+              std::size_t outputQueue) override {
+        return port_.Open(portName, std::move(handler), userValue, inputQueue, outputQueue);
+    }
+    long Close() override { return port_.Close(); }
+    bool IsOpen() const override { return port_.IsOpen(); }
+    long Setup(int baudRate, int dataBits, int parity, int stopBits) override {
+        return port_.Setup(baudRate, dataBits, parity, stopBits);
+    }
+    long SetupHandshaking(int handshake) override { return port_.SetupHandshaking(handshake); }
+    long Read(void* buffer, std::size_t size, std::size_t& count) override {
+        const long result = port_.Read(buffer, size, count);
+        bytesRead_ += count;
+        return result;
+    }
+    int GetBaudRate() const override { return port_.GetBaudRate(); }
+    int GetDataBits() const override { return port_.GetDataBits(); }
+    int GetParity() const override { return port_.GetParity(); }
+    int GetStopBits() const override { return port_.GetStopBits(); }
+    int GetHandshaking() const override { return port_.GetHandshaking(); }
+    long LastError() const override { return port_.LastError(); }
+
+private:
+    SerialPort& port_;
+    std::size_t bytesRead_ = 0;
+};
+
 class SerialViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,7 +91,7 @@ protected:
 
     void Start() {
         app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string(),
-                                             nullptr, &port_);
+                                             nullptr, &counted_);
         app_->SetDialogWindows(&windows_);
         ASSERT_TRUE(app_->Start({}));
         view_ = app_->View();
@@ -87,11 +125,11 @@ protected:
     static void Apply(CPrefProppageComSettings& page) { ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kApply)); }
 
     // Writes `bytes` as the controller and handles the notifications until
-    // the view has taken them all.
+    // the view has read them all.
     void Send(const std::string& bytes) {
-        const std::size_t before = view_->SerialLine().Taken();
+        const std::size_t before = counted_.BytesRead();
         ASSERT_TRUE(pty_.Write(bytes));
-        ASSERT_TRUE(host_.RunUntil([&] { return view_->SerialLine().Taken() == before + bytes.size(); }));
+        ASSERT_TRUE(host_.RunUntil([&] { return counted_.BytesRead() == before + bytes.size(); }));
     }
 
     test::TempHome home_;
@@ -102,6 +140,7 @@ protected:
     NullMidiService midi_;
     test::PostingHost host_;
     CSerialWnd port_{host_};
+    CountingPort counted_{port_};
     test::StandInWindows windows_;
     std::unique_ptr<Application> app_;
     COrbit3DView* view_ = nullptr;
@@ -235,7 +274,7 @@ TEST_F(SerialViewTest, PageAndCueDriveTheLivePanelAndTheCuesScriptRunsAtOnce) {
     test::WriteFileBytes(shows + "/cue.cts", "VYR_PLAYER_SCRIPT\r\nRIF 1 " + shows + "/square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
     test::WriteFileBytes(home_.File("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n3 " + shows +
                                                      "/idle.cts Idle\r\nPAGE 2\r\n3 " + shows + "/cue.cts Three\r\n");
-    view_->OnOpenClvFile(home_.File("show.clv"));
+    view_->files().Open(kCmdOpenClv, home_.File("show.clv"));
     CLiveControl* panel = view_->liveControl();
     ASSERT_NE(panel, nullptr);
 

@@ -75,7 +75,7 @@ TEST_F(ViewMidi, WithoutDevicesThereIsNoMidiObject) {
     // Playing, pausing and ticking without MIDI input are as ever.
     view_->OnDisplayPlay();
     view_->OnTimer(1);
-    view_->OnDisplayPause();
+    view_->OnCommand(kCmdPause);
     app_->Close();
     EXPECT_TRUE(midi_->calls.empty());
 }
@@ -94,7 +94,7 @@ TEST_F(ViewMidi, PlayAndPauseStartAndStopTakingEvents) {
     EXPECT_TRUE(midi.QueueEmpty()) << "one event a display tick";
 
     midi_->Send(0, 0xC0, 2);
-    view_->OnDisplayPause();
+    view_->OnCommand(kCmdPause);
     EXPECT_EQ(midi.running, 0);
     EXPECT_TRUE(midi.QueueEmpty());
     midi_->Send(0, 0x90, 41, 100);
@@ -128,7 +128,7 @@ protected:
         test::WriteFileBytes(home_.File("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 a.cts A\r\n2 b.cts B\r\n"
                                                     "PAGE 2\r\n1 c.cts C\r\n");
         Start(1);
-        view_->OnOpenClvFile(home_.File("show.clv"));
+        view_->files().Open(kCmdOpenClv, home_.File("show.clv"));
         ASSERT_NE(view_->liveControl(), nullptr);
         view_->OnDisplayPlay();
     }
@@ -177,7 +177,7 @@ TEST_F(ViewMidiLive, TheScriptRunsOnANewSelectionButNotOnOtherMidiTicks) {
 }
 
 TEST_F(ViewMidiLive, EventsOfAPauseAreDroppedAtPlay) {
-    view_->OnDisplayPause();
+    view_->OnCommand(kCmdPause);
     midi_->Send(0, 0x90, 37, 100);
     midi_->Send(0, 0xC0, 2);
     view_->OnDisplayPlay();

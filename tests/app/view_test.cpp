@@ -342,7 +342,7 @@ TEST_F(ViewTest, AnOpenedScriptDrivesTheTracksAndRewindStartsItAgain) {
     EXPECT_EQ(frames(), before + 4);
     EXPECT_TRUE(host_.messages.empty());
 
-    view_->StopScript("");
+    view_->interpreter().StopScript("");
     EXPECT_FALSE(view_->script().StreamPresent());
     EXPECT_FALSE(view_->tracks().GetTrack(1)->settings.Armed());
     EXPECT_FALSE(host_.Running(DISPLAY_TIMER));

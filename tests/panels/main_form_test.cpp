@@ -30,7 +30,6 @@ protected:
     FormTest() {
         Load(1);
         form_.SetTrackArmState(1, 1);
-        form_.onRefresh = [this] { ++refreshes_; };
     }
 
     Track& Load(int slot) {
@@ -62,11 +61,16 @@ protected:
     TrackList tracks_;
     FormValues values_;
     PlayState state_;
-    MainForm form_{tracks_, settings_, values_};
+    int refreshes_ = 0;
+    struct RefreshCounter final : FormObserver {
+        explicit RefreshCounter(int& counter) : count(counter) {}
+        void OnFormChanged() override { ++count; }
+        int& count;
+    } refreshCounter_{refreshes_};
+    MainForm form_{tracks_, settings_, values_, nullptr, &refreshCounter_};
     MotionCommands motion_{tracks_, settings_, values_.trackEffects, state_.command, [this] { ++draws_; }};
     TrackManipulator manipulator_{tracks_, state_.currentTrackNumber, state_.camera, state_.settings,
                                   values_.rotateAboutZero};
-    int refreshes_ = 0;
     int draws_ = 0;
 };
 
@@ -452,6 +456,68 @@ TEST_F(FormTest, DisplayCoordinatesShowsTheFocusedTracksCameraWhileOn) {
     EXPECT_FALSE(values_.displayCoordinates);
     EXPECT_EQ(values_.fromPoint, Vec3{});
     EXPECT_EQ(values_.atPoint, Vec3{});
+}
+
+// A setting changed from outside the form (a script) shows only that field,
+// and only for the focused slot unless the caller asks for any slot.
+TEST_F(FormTest, AChangedTrackSettingShowsItsOneFieldForTheFocusedSlot) {
+    struct Case {
+        FormField field;
+        void (*change)(TrackSettings&);
+        std::vector<int> (*shown)(const FormValues&);
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {FormField::kDelay, [](TrackSettings& s) { s.delay = 600; },
+         [](const FormValues& v) { return std::vector<int>{v.trackDelay}; }, {600}},
+        {FormField::kBlankingDelay, [](TrackSettings& s) { s.blankingDelay = 9; },
+         [](const FormValues& v) { return std::vector<int>{v.blankingDelay}; }, {9}},
+        {FormField::kScale, [](TrackSettings& s) { s.trackScale = 40; },
+         [](const FormValues& v) { return std::vector<int>{v.trackScale}; }, {40}},
+        {FormField::kPointsOnly, [](TrackSettings& s) { s.displayFlags = 0x11; },
+         [](const FormValues& v) { return std::vector<int>{v.pointsOnly}; }, {1}},
+        {FormField::kColourBalance, [](TrackSettings& s) { s.colorBalance = {0.25f, 0.5f, 0.755f}; },
+         [](const FormValues& v) { return std::vector<int>{v.red, v.green, v.blue}; }, {25, 50, 75}},
+        {FormField::kFrameRepeat, [](TrackSettings& s) { s.frameRepeat = -1; },
+         [](const FormValues& v) { return std::vector<int>{v.frameRepeat}; }, {-1}},
+        {FormField::kBeamView, [](TrackSettings& s) { s.beamView = 1; },
+         [](const FormValues& v) { return std::vector<int>{v.beamView}; }, {1}},
+        {FormField::kReverse, [](TrackSettings& s) { s.reverse = 1; },
+         [](const FormValues& v) { return std::vector<int>{v.reverse}; }, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.field));
+        Load(1);
+        Load(2);
+        values_ = FormValues{};
+        values_.cameraAngle = 99;  // not the track's: no other field is copied
+        const FormValues before = values_;
+        c.change(Slot(2).settings);
+        c.change(Slot(1).settings);
+
+        int refreshes = refreshes_;
+        form_.ShowTrack(2, c.field);  // slot 1 has the focus
+        EXPECT_EQ(c.shown(values_), c.shown(before));
+        EXPECT_EQ(refreshes_, refreshes);
+
+        form_.ShowTrack(1, c.field);
+        EXPECT_EQ(c.shown(values_), c.expected);
+        EXPECT_EQ(values_.cameraAngle, 99);
+        EXPECT_EQ(refreshes_, refreshes + 1);
+
+        values_ = before;
+        refreshes = refreshes_;
+        form_.ShowTrackWhateverTheFocus(2, c.field);
+        EXPECT_EQ(c.shown(values_), c.expected);
+        EXPECT_EQ(values_.focus, 0);
+        EXPECT_EQ(refreshes_, refreshes + 1);
+
+        // An empty slot has nothing to show.
+        values_ = before;
+        form_.ShowTrackWhateverTheFocus(3, c.field);
+        EXPECT_EQ(c.shown(values_), c.shown(before));
+        EXPECT_EQ(refreshes_, refreshes + 1);
+    }
 }
 
 TEST(OperatorKeyPrompts, TheDescribedKeysCarryTheirTexts) {

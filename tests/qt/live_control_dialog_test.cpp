@@ -157,7 +157,7 @@ TEST_F(LiveControlDialogTest, CloseTakesThePanelAndItsWindowDown) {
     EXPECT_EQ(player_->LiveWindows().Dialog(), nullptr);
 
     // Opening again makes a new window; its close box closes it too.
-    player_->View()->OnOpenClvFile(home_->File("show.clv"));
+    player_->View()->files().Open(kCmdOpenClv, home_->File("show.clv"));
     ASSERT_NE(player_->LiveWindows().Dialog(), nullptr);
     Dialog().close();
     QCoreApplication::processEvents();

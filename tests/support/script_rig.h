@@ -35,7 +35,7 @@ struct ScriptRig final : TickClient {
           renderer(tracks, settings, state, manipulator, segments, devices.slots, preview, fonts,
                    host.PreviewCanvas()),
           loop(host, settings, state, renderer, devices, script, *this),
-          interpreter(host, settings, tracks, state, script, run, mainForm, form, fonts, manipulator, loop,
+          interpreter(host, settings, tracks, state, script, run, mainForm, fonts, manipulator, loop,
                       [](Track& track, TrackType kind) { SetupNewTrack(track, kind); }, std::move(programDirectory)) {}
     ScriptRig(const ScriptRig&) = delete;
     ScriptRig& operator=(const ScriptRig&) = delete;
