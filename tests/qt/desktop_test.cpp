@@ -35,6 +35,7 @@
 #include "desktop/preview_widget.h"
 #include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
+#include "support/log_lines.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 #include "qt/test_application.h"
@@ -60,10 +61,6 @@ std::vector<Entry> Entries(const QList<QAction*>& actions) {
         }
     }
     return entries;
-}
-
-int Count(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
 // Emits a host timer's tick as if its period had run out.
@@ -232,8 +229,8 @@ TEST_F(DesktopTest, StatusPanesAndCaptionAfterStartUp) {
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Frame().size(), QSize(610, 435));
     const std::vector<std::string> lines = LogLines();
-    EXPECT_EQ(Count(lines, "Starting program VYR_Player from directory"), 1);
-    EXPECT_EQ(Count(lines, "Device_RIYA::RiyaInit() - Device count = 1"), 1) << "the simulated DAC was found";
+    EXPECT_THAT(lines, test::LogHas("Starting program VYR_Player from directory", 1));
+    EXPECT_THAT(lines, test::LogHas("Device_RIYA::RiyaInit() - Device count = 1", 1)) << "the simulated DAC was found";
     EXPECT_TRUE(messages.empty());
 }
 
@@ -279,7 +276,7 @@ TEST_F(DesktopTest, CancellingTheOpenDialogOnlyLogs) {
     dialogAnswer.reset();
     Trigger(11);
     EXPECT_EQ(requests.size(), 1u);
-    EXPECT_EQ(Count(LogLines(), "OnOpenIldaFile(): GetOpenFileName() failed."), 1);
+    EXPECT_THAT(LogLines(), test::LogHas("OnOpenIldaFile(): GetOpenFileName() failed.", 1));
     EXPECT_EQ(View().tracks().count, 0);
     EXPECT_EQ(Frame().windowTitle(), "VYR Player");
     EXPECT_EQ(Pane(1), "Okay");
@@ -444,7 +441,7 @@ TEST_F(DesktopTest, ExitClosesTheWindowAndShutsTheViewDownOnce) {
     Frame().close();
     Trigger(30001);  // nothing is left to receive it
     player_.reset();
-    EXPECT_EQ(Count(LogLines(), "Terminating program VYR_Player..."), 1);
+    EXPECT_THAT(LogLines(), test::LogHas("Terminating program VYR_Player...", 1));
 }
 
 TEST_F(DesktopTest, ACloseDuringADialogWaitsForTheCommandToReturn) {
@@ -459,7 +456,7 @@ TEST_F(DesktopTest, ACloseDuringADialogWaitsForTheCommandToReturn) {
     QCoreApplication::processEvents();
     EXPECT_EQ(player_->View(), nullptr);
     EXPECT_FALSE(Frame().isVisible());
-    EXPECT_EQ(Count(LogLines(), "Terminating program VYR_Player..."), 1);
+    EXPECT_THAT(LogLines(), test::LogHas("Terminating program VYR_Player...", 1));
 }
 
 TEST_F(DesktopTest, WorkPostedFromAnotherThreadRunsLaterOnTheWindowThread) {
