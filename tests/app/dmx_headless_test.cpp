@@ -168,15 +168,7 @@ TEST_F(DmxHeadless, AConsoleDrivesCueDimmerAndEnableAndThePlayerOutlivesOlad) {
         EXPECT_NE(test::ReadFileBytes(entry.path().string()).find("enabled = false"), std::string::npos) << name;
     }
 
-    // The first run writes the configuration file that the test then edits.
-    ConfigureLaserAndContent(HomeFile("shows/"));
-    test::WriteFileBytes(HomeFile("shows/square.ild"), test::SquareIlda(2));
-    test::WriteFileBytes(HomeFile("shows/idle.cts"), "VYR_PLAYER_SCRIPT\r\nJD 1000\r\n");
-    test::WriteFileBytes(HomeFile("shows/cue.cts"),
-                         "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
-    test::WriteFileBytes(HomeFile("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 idle.cts Idle\r\n"
-                                               "PAGE 2\r\n3 cue.cts Three\r\n");
-    std::filesystem::remove(riya_->TracePath());
+    WriteCueShow();
 
     ASSERT_TRUE(Launch("--realtime --dmx-universe 1 '" + HomeFile("show.clv") + "'",
                        "VYR_OLA_RPC_PORT=" + std::to_string(rpcPort_)));

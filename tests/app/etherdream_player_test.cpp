@@ -23,6 +23,7 @@
 #include "support/etherdream_receiver.h"
 #include "support/headless_player.h"
 #include "support/idn_receiver.h"
+#include "support/log_lines.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -32,6 +33,7 @@ namespace {
 #ifdef VYR_PLAYER_PATH
 
 using namespace std::chrono_literals;
+using test::Occurrences;
 using test::EtherDreamReceiver;
 using test::IdnReceiver;
 using Frame = std::vector<std::array<int, 6>>;  // RIYA points: x y red green blue shutter
@@ -217,12 +219,6 @@ TEST_P(LoadedEtherDreamPlayer, NoUnderrunWhileBothCoresAreBusy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, LoadedEtherDreamPlayer, ::testing::Values(30000));
-
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // Slot 2's DAC is pulled mid-show and comes back: the loss is logged once,
 // the slot streams again by itself, and slot 1's DAC never runs dry.

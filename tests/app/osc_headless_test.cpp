@@ -57,15 +57,7 @@ protected:
 };
 
 TEST_F(OscHeadless, CuesBlackoutFeedbackAndAFloodOfGarbage) {
-    // A first run writes the configuration file the test then edits.
-    ConfigureLaserAndContent(HomeFile("shows/"));
-    test::WriteFileBytes(HomeFile("shows/square.ild"), test::SquareIlda(2));
-    test::WriteFileBytes(HomeFile("shows/idle.cts"), "VYR_PLAYER_SCRIPT\r\nJD 1000\r\n");
-    test::WriteFileBytes(HomeFile("shows/cue.cts"),
-                         "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
-    test::WriteFileBytes(HomeFile("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 idle.cts Idle\r\n"
-                                               "PAGE 2\r\n3 cue.cts Three\r\n");
-    std::filesystem::remove(riya_->TracePath());
+    WriteCueShow();
 
     Launch("--osc-port " + std::to_string(port_) + " '" + HomeFile("show.clv") + "'");
     const std::string listening = "OpenShowControl(): OSC server listening on 127.0.0.1:" + std::to_string(port_) + ".";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ilda_bytes.h"
 #include "support/player_process.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
@@ -107,6 +108,18 @@ protected:
         ASSERT_EQ(RunPlayer("--ticks 1").status, 0) << ReadFileBytes(temp_.File("stderr.txt"));
         SetConfig("DISPLAY_LASER", "1");
         SetConfig("CONTENT_DIRECTORY_NAME", contentDirectory);
+    }
+    // The show a remote control plays: the laser on, content in home/shows,
+    // and show.clv in the home with an idle button 1 on page 1 and button 3
+    // of page 2 ("Three") showing a square. The DAC's trace starts empty.
+    void WriteCueShow() {
+        ConfigureLaserAndContent(HomeFile("shows/"));
+        WriteFileBytes(HomeFile("shows/square.ild"), SquareIlda(2));
+        WriteFileBytes(HomeFile("shows/idle.cts"), "VYR_PLAYER_SCRIPT\r\nJD 1000\r\n");
+        WriteFileBytes(HomeFile("shows/cue.cts"), "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
+        WriteFileBytes(HomeFile("show.clv"),
+                       "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 idle.cts Idle\r\nPAGE 2\r\n3 cue.cts Three\r\n");
+        std::filesystem::remove(riya_->TracePath());
     }
     // The frames the simulated DAC was given.
     std::vector<RiyaCall> Frames() const { return CallsOf(riya_->Trace(), "RiSetShowCadr"); }

@@ -29,6 +29,13 @@ inline int LineCount(const std::vector<std::string>& lines, const std::string& l
 // A home in a failure message: its folder (its log follows from the matcher).
 inline void PrintTo(const TempHome& home, std::ostream* os) { *os << "the home " << home.Path().string(); }
 
+// How often `what` stands in `text` (a log read whole), overlaps counted.
+inline std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 namespace log_detail {
 
 inline const std::vector<std::string>& LinesOf(const std::vector<std::string>& lines) { return lines; }
