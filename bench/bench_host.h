@@ -82,16 +82,34 @@ inline void Report(benchmark::State& state, std::vector<double>& latencies) {
 
 #if defined(VYR_RIYA_SIM_PATH)
 
+// Points the player at the simulated DAC: one device, always ready, no trace.
+inline void UseSimulatedDac() {
+    setenv("VYR_RIYA_LIBRARY", VYR_RIYA_SIM_PATH, 1);
+    unsetenv("RIYA_SIM_OUT");
+    setenv("RIYA_SIM_DEVICES", "1", 1);
+    setenv("RIYA_SIM_NOT_READY", "0", 1);
+}
+
+// In the home `dir` (with its slash): the configuration `configured` with
+// the laser on and `dir` as the content directory, and the live control file
+// `clv`, buttons 1 and 2 of page 1, each running the script `lights`.
+inline void WriteTwoButtonShow(const std::string& dir, Settings configured, const std::string& lights,
+                               const std::string& clv) {
+    configured.DISPLAY_LASER = 1;
+    configured.CONTENT_DIRECTORY_NAME = dir;
+    WriteConfiguration(dir + kConfigurationFileName, configured);
+    std::ofstream(dir + "one.cts", std::ios::binary) << lights;
+    std::ofstream(dir + "two.cts", std::ios::binary) << lights;
+    std::ofstream(dir + clv, std::ios::binary) << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 one.cts One\n2 two.cts Two\n";
+}
+
 // A temporary home (`dir`, with its slash) for a started view on the
 // simulated DAC; the log is closed and the home removed at the end.
 struct BenchHome {
     explicit BenchHome(const std::string& name) {
         std::string pattern = (std::filesystem::temp_directory_path() / ("vyr-bench-" + name + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) != nullptr) dir = pattern + "/";
-        setenv("VYR_RIYA_LIBRARY", VYR_RIYA_SIM_PATH, 1);
-        unsetenv("RIYA_SIM_OUT");
-        setenv("RIYA_SIM_DEVICES", "1", 1);
-        setenv("RIYA_SIM_NOT_READY", "0", 1);
+        UseSimulatedDac();
     }
     ~BenchHome() {
         Log::Instance().Close();
@@ -100,17 +118,9 @@ struct BenchHome {
     BenchHome(const BenchHome&) = delete;
     BenchHome& operator=(const BenchHome&) = delete;
 
-    // Writes `configured` with the laser on and the home as the content
-    // directory, and cue.clv: buttons 1 and 2 of page 1, each lighting track 1.
-    void Configure(Settings configured) const {
-        configured.DISPLAY_LASER = 1;
-        configured.CONTENT_DIRECTORY_NAME = dir;
-        WriteConfiguration(dir + kConfigurationFileName, configured);
-        const std::string lights = "VYR_PLAYER_SCRIPT\nSCF 1 1.0\nJD 100\nES\n";
-        std::ofstream(dir + "one.cts", std::ios::binary) << lights;
-        std::ofstream(dir + "two.cts", std::ios::binary) << lights;
-        std::ofstream(dir + "cue.clv", std::ios::binary)
-            << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 one.cts One\n2 two.cts Two\n";
+    // `configured` and cue.clv, whose two buttons each light track 1.
+    void Configure(const Settings& configured) const {
+        WriteTwoButtonShow(dir, configured, "VYR_PLAYER_SCRIPT\nSCF 1 1.0\nJD 100\nES\n", "cue.clv");
     }
     std::string dir;
 };
