@@ -26,6 +26,7 @@
 
 #include "app/application.h"
 #include "bench_host.h"
+#include "support/player_process.h"
 #include "app/config_file.h"
 #include "core/log.h"
 #include "platform/dmx_service.h"
@@ -74,24 +75,12 @@ private:
     std::shared_ptr<Target> target_;
 };
 
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 #if defined(VYR_RIYA_SIM_PATH)
 
 void BM_OscCueLatency(benchmark::State& state) {
     const bench::BenchHome home("show");
     Settings configured;
-    configured.OSC_PORT = FreePort();
+    configured.OSC_PORT = test::FreeLoopbackPort();
     home.Configure(configured);
     QueueHost host;
     LibloOscService osc(host);

@@ -290,18 +290,7 @@ using DacList = EtherDreamPlayer;
 TEST_P(DacList, ListsTheDacsFoundOnTheNetwork) {
     IdnReceiver unit;
     // A free port for the broadcasts: taken, noted and given back.
-    std::uint16_t listenPort = 0;
-    {
-        const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t length = sizeof a;
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
-        listenPort = ntohs(a.sin_port);
-        ::close(probe);
-    }
+    const auto listenPort = static_cast<std::uint16_t>(test::FreeLoopbackPort());
     const std::string ini = test::ReadFileBytes(Ini());
     test::WriteFileBytes(Ini(), ini + "DAC_DISCOVERY=etherdream:127.0.0.1:" + std::to_string(listenPort) +
                                     ",idn:127.0.0.1:" + std::to_string(unit.Port()) + "\r\n");

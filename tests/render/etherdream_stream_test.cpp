@@ -21,6 +21,7 @@
 #include "support/etherdream_receiver.h"
 #include "support/log_lines.h"
 #include "support/netdac_stream_rig.h"
+#include "support/player_process.h"
 #include "support/temp_home.h"
 
 namespace vyr {
@@ -240,17 +241,7 @@ TEST(EtherDreamThreads, ADacThatStopsReadingNeverHoldsUpFlush) {
 }
 
 // A free UDP port on 127.0.0.1: taken, noted and given back.
-std::uint16_t FreeUdpPort() {
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(probe);
-    return ntohs(a.sin_port);
-}
+std::uint16_t FreeUdpPort() { return static_cast<std::uint16_t>(test::FreeLoopbackPort()); }
 
 TEST(EtherDreamThreads, ADacNamedByItsIdIsFoundByItsBroadcast) {
     test::TempHome home;
