@@ -15,6 +15,7 @@
 
 #include "app/application.h"
 #include "app/config_file.h"
+#include "bench_host.h"
 #include "core/log.h"
 #include "panels/live_control.h"
 #include "panels/live_control_commands.h"
@@ -91,19 +92,9 @@ BENCHMARK(BM_ReadCLVFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PressButton(benchmark::State& state) {
     const FullLiveFile scratch;  // a temporary home for the view
     const std::string home = scratch.Directory();
-    setenv("VYR_RIYA_LIBRARY", VYR_RIYA_SIM_PATH, 1);
-    unsetenv("RIYA_SIM_OUT");
-    setenv("RIYA_SIM_DEVICES", "1", 1);
-    setenv("RIYA_SIM_NOT_READY", "0", 1);
-    Settings configured;
-    configured.DISPLAY_LASER = 1;
-    configured.CONTENT_DIRECTORY_NAME = home;
-    WriteConfiguration(home + kConfigurationFileName, configured);
-    const std::string lights = "VYR_PLAYER_SCRIPT\nSCF 1 1.0\nSCF 2 1.0\nSCF 3 1.0\nSCF 4 1.0\nJD 100\nES\n";
-    std::ofstream(home + "one.cts", std::ios::binary) << lights;
-    std::ofstream(home + "two.cts", std::ios::binary) << lights;
-    std::ofstream(home + "press.clv", std::ios::binary)
-        << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 one.cts One\n2 two.cts Two\n";
+    bench::UseSimulatedDac();
+    bench::WriteTwoButtonShow(home, Settings{},
+                              "VYR_PLAYER_SCRIPT\nSCF 1 1.0\nSCF 2 1.0\nSCF 3 1.0\nSCF 4 1.0\nJD 100\nES\n", "press.clv");
 
     test::FakeHost host;
     const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "bench_host.h"
 #include "app/config_file.h"
 #include "core/log.h"
 #include "panels/live_control.h"
@@ -36,50 +37,8 @@
 namespace {
 
 using namespace vyr;
-
-// The user-interface thread of the benchmark: posted work waits in a queue
-// until the benchmark's own thread runs it.
-class QueueHost final : public Host {
-public:
-    void SetStatusPane(int, const std::string&) override {}
-    void MessageBox(const std::string&, MessageIcon) override {}
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void SetDocumentTitle(const std::string&) override {}
-    bool SetTimer(int, int) override { return true; }
-    void KillTimer(int) override {}
-    Canvas* PreviewCanvas() override { return nullptr; }  // no preview: the laser path only
-    std::optional<ScreenRect> MainWindowRect() const override { return std::nullopt; }
-    void MoveMainWindow(const ScreenRect&) override {}
-
-    void PostToUiThread(std::function<void()> work) override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(work));
-        }
-        wake_.notify_one();
-    }
-
-    // Runs posted work until `done` is true.
-    template <typename Done>
-    void RunUntil(Done done) {
-        while (!done()) {
-            std::function<void()> work;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return !queue_.empty(); });
-                work = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            work();
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-};
+using bench::QueueHost;
+using bench::Report;
 
 // A pseudo-terminal pair whose slave is "COM1" for the benchmark.
 class BenchLine {
@@ -108,56 +67,38 @@ private:
     bool ok_ = false;
 };
 
-void Report(benchmark::State& state, std::vector<double>& latencies) {
-    if (latencies.empty()) return;
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["median_us"] = latencies[latencies.size() / 2];
-    state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
-}
-
 #if defined(VYR_RIYA_SIM_PATH)
 
 // A started view with a live control file of two buttons on page 1; each
 // iteration cues the other one, so every cue is a real press.
 void BM_SerialCueLatency(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vyr-bench-serial-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const bench::BenchHome home("serial");
+    if (home.dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string home = pattern + "/";
     const BenchLine line;
     if (!line.Ok()) {
         state.SkipWithError("no pseudo-terminals");
         return;
     }
-    setenv("VYR_RIYA_LIBRARY", VYR_RIYA_SIM_PATH, 1);
-    unsetenv("RIYA_SIM_OUT");
-    setenv("RIYA_SIM_DEVICES", "1", 1);
-    setenv("RIYA_SIM_NOT_READY", "0", 1);
     Settings configured;
-    configured.DISPLAY_LASER = 1;
     configured.USE_SERIAL_PORT = 1;
     configured.COM_PORT_INDEX = 0;
-    configured.CONTENT_DIRECTORY_NAME = home;
-    WriteConfiguration(home + kConfigurationFileName, configured);
-    const std::string lights = "VYR_PLAYER_SCRIPT\nSCF 1 1.0\nJD 100\nES\n";
-    std::ofstream(home + "one.cts", std::ios::binary) << lights;
-    std::ofstream(home + "two.cts", std::ios::binary) << lights;
-    std::ofstream(home + "cue.clv", std::ios::binary) << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 one.cts One\n2 two.cts Two\n";
+    home.Configure(configured);
 
     QueueHost host;
     CSerialWnd port(host);
     {
         const std::unique_ptr<SharedLibraryLoader> libraries = MakePlayerLibraryLoader();
         NullMidiService midi;
-        Application application(host, *libraries, midi, FileDurability{}, home, nullptr, &port);
+        Application application(host, *libraries, midi, FileDurability{}, home.dir, nullptr, &port);
         if (!application.Start({}) || !port.IsOpen()) {
             state.SkipWithError("start-up did not open the line");
         } else {
             COrbit3DView& view = *application.View();
             view.files().OnOpenIldaFile(std::string(VYR_ASSETS_DIR) + "/demo.ild");
-            view.files().Open(kCmdOpenClv, home + "cue.clv");
+            view.files().Open(kCmdOpenClv, home.dir + "cue.clv");
             CLiveControl* panel = view.liveControl();
             if (panel == nullptr) {
                 state.SkipWithError("the live control file did not load");
@@ -171,7 +112,10 @@ void BM_SerialCueLatency(benchmark::State& state) {
                         state.SkipWithError("write failed");
                         break;
                     }
-                    host.RunUntil([&] { return panel->queButton == cue; });
+                    if (!host.RunUntil([&] { return panel->queButton == cue; })) {
+                        state.SkipWithError("the cue did not arrive");
+                        break;
+                    }
                     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                     state.SetIterationTime(elapsed.count());
                     latencies.push_back(elapsed.count() * 1e6);
@@ -181,8 +125,6 @@ void BM_SerialCueLatency(benchmark::State& state) {
         }
         application.Close();
     }
-    Log::Instance().Close();
-    std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_SerialCueLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "app/application.h"
+#include "bench_host.h"
+#include "support/player_process.h"
 #include "app/config_file.h"
 #include "core/log.h"
 #include "platform/dmx_service.h"
@@ -35,47 +37,8 @@
 namespace {
 
 using namespace vyr;
-
-class QueueHost final : public Host {
-public:
-    void SetStatusPane(int, const std::string&) override {}
-    void MessageBox(const std::string&, MessageIcon) override {}
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void SetDocumentTitle(const std::string&) override {}
-    bool SetTimer(int, int) override { return true; }
-    void KillTimer(int) override {}
-    Canvas* PreviewCanvas() override { return nullptr; }
-    std::optional<ScreenRect> MainWindowRect() const override { return std::nullopt; }
-    void MoveMainWindow(const ScreenRect&) override {}
-    void PostToUiThread(std::function<void()> work) override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(work));
-        }
-        wake_.notify_one();
-    }
-    template <typename Done>
-    bool RunUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            std::function<void()> work;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                if (!wake_.wait_until(lock, deadline, [this] { return !queue_.empty(); })) return false;
-                work = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            work();
-        }
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-};
+using bench::QueueHost;
+using bench::Report;
 
 // A DMX service whose "receiving thread" is the benchmark's sender: frames go
 // through the same latch and one posted task as OLA's frames do.
@@ -112,57 +75,12 @@ private:
     std::shared_ptr<Target> target_;
 };
 
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-void Report(benchmark::State& state, std::vector<double>& latencies) {
-    if (latencies.empty()) return;
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["median_us"] = latencies[latencies.size() / 2];
-    state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
-}
-
 #if defined(VYR_RIYA_SIM_PATH)
 
-struct BenchHome {
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vyr-bench-show-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) dir = pattern + "/";
-        setenv("VYR_RIYA_LIBRARY", VYR_RIYA_SIM_PATH, 1);
-        unsetenv("RIYA_SIM_OUT");
-        setenv("RIYA_SIM_DEVICES", "1", 1);
-        setenv("RIYA_SIM_NOT_READY", "0", 1);
-    }
-    ~BenchHome() {
-        Log::Instance().Close();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-    void Configure(Settings configured) {
-        configured.DISPLAY_LASER = 1;
-        configured.CONTENT_DIRECTORY_NAME = dir;
-        WriteConfiguration(dir + kConfigurationFileName, configured);
-        const std::string lights = "VYR_PLAYER_SCRIPT\nSCF 1 1.0\nJD 100\nES\n";
-        std::ofstream(dir + "one.cts", std::ios::binary) << lights;
-        std::ofstream(dir + "two.cts", std::ios::binary) << lights;
-        std::ofstream(dir + "cue.clv", std::ios::binary)
-            << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 one.cts One\n2 two.cts Two\n";
-    }
-    std::string dir;
-};
-
 void BM_OscCueLatency(benchmark::State& state) {
-    BenchHome home;
+    const bench::BenchHome home("show");
     Settings configured;
-    configured.OSC_PORT = FreePort();
+    configured.OSC_PORT = test::FreeLoopbackPort();
     home.Configure(configured);
     QueueHost host;
     LibloOscService osc(host);
@@ -202,7 +120,7 @@ void BM_OscCueLatency(benchmark::State& state) {
 BENCHMARK(BM_OscCueLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void BM_DmxDimmerLatency(benchmark::State& state) {
-    BenchHome home;
+    const bench::BenchHome home("show");
     Settings configured;
     configured.DMX_UNIVERSE = 1;
     home.Configure(configured);

@@ -16,13 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "live_panel_rig.h"
 #include "panels/live_control.h"
-#include "panels/live_control_commands.h"
-#include "playback/main_loop.h"
-#include "render/device_setup.h"
-#include "support/fake_host.h"
-#include "support/playback_hooks.h"
-#include "support/render_stack.h"
 
 namespace {
 
@@ -37,35 +32,10 @@ int OpenDescriptors() {
     return count;
 }
 
-struct Rig {
-    Rig() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vyr-fuzz-clv-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir = pattern;
-        stack.settings.CONTENT_DIRECTORY_NAME = dir + "/";
-        for (const char* name : {"a.cts", "b.cts", "c.cts"}) {
-            std::ofstream(dir + "/" + name, std::ios::binary) << "VYR_PLAYER_SCRIPT\nJD 2\nES\n";
-        }
-    }
-
-    std::string dir;
-    test::FakeHost host;
-    test::RenderStack stack{&host.canvas};
-    DeviceSlots devices;
-    ScriptState script;
-    test::TickHooks tick;
-    PlaybackLoop loop{host, stack.settings, stack.state, stack.renderer, devices, script, tick};
-    LiveControlCommands live{host, stack.settings, script, stack.state, loop, nullptr,
-                             [this](std::string_view) {
-                                 script.Close();
-                                 script.playing = false;
-                             }};
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Rig rig;
+    static fuzz::LivePanelRig rig("clv");
     if (size == 0) return 0;
     std::string text;
     if ((data[0] & 1) != 0) text = "VYR_PLAYER_LIVE_CONTROL\n";

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "netdac_harness.h"
 #include "platform/dac_network.h"
 #include "render/device_netdac.h"
 #include "render/etherdream_protocol.h"
@@ -46,32 +47,6 @@ private:
     std::atomic<bool>& done_;
 };
 
-class FuzzNetwork final : public DacNetwork {
-public:
-    FuzzNetwork(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::unique_ptr<StreamConnection> Connect(const NetEndpoint&, std::chrono::milliseconds, std::string& error) override {
-        if (used_.exchange(true)) {
-            error = "gone";
-            return nullptr;
-        }
-        return std::make_unique<FuzzConnection>(data_, size_, done);
-    }
-    std::unique_ptr<DatagramSocket> OpenDatagram(const NetEndpoint&, std::string& error) override {
-        error = "none";
-        return nullptr;
-    }
-    bool RaiseThreadPriority(std::string& error) override {
-        error = "fuzzing";
-        return false;
-    }
-    std::atomic<bool> done{false};
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::atomic<bool> used_{false};
-};
-
 void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     if (const auto reply = etherdream::DecodeReply(bytes)) {
@@ -93,19 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRoundTrip(data, size);
     if (size > 22 * 64) return 0;  // a long exchange teaches nothing more
 
-    FuzzNetwork network(data, size);
+    std::atomic<bool> done{false};
+    fuzz::OneShotNetwork network(std::make_unique<FuzzConnection>(data, size, done));
     EtherDreamSenderFactory senders(network, EtherDreamTarget{NetEndpoint{"127.0.0.1", 7765}}, "fuzz",
                                     std::chrono::milliseconds(5));
     Device_NetDac device(kDeviceEtherDream, 100000, "fuzz", senders);
     device.SetOutputRate(100000);
-    device.SetDeviceViewport(device.minCoord, device.maxCoord, device.minCoord, device.maxCoord);
-    device.BeginFrame();
-    for (int i = 0; i < 64; ++i) device.AddPoint(static_cast<float>(i) / 64.0f, 0.5f, ColourBytes{255, 0, 0, 255}, 0);
-    device.Flush();
-    // Until the replies are used up (bounded), then the device goes.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!network.done && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    fuzz::PlayOneFrame(device, 64, ColourBytes{255, 0, 0, 255}, done);
     return 0;
 }

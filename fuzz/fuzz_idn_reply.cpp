@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "netdac_harness.h"
 #include "platform/dac_network.h"
 #include "render/device_netdac.h"
 #include "render/idn_protocol.h"
@@ -53,32 +54,6 @@ private:
     std::atomic<bool>& done_;
 };
 
-class FuzzNetwork final : public DacNetwork {
-public:
-    FuzzNetwork(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::unique_ptr<StreamConnection> Connect(const NetEndpoint&, std::chrono::milliseconds, std::string& error) override {
-        error = "none";
-        return nullptr;
-    }
-    std::unique_ptr<DatagramSocket> OpenDatagram(const NetEndpoint&, std::string& error) override {
-        if (used_.exchange(true)) {
-            error = "gone";
-            return nullptr;
-        }
-        return std::make_unique<FuzzSocket>(data_, size_, done);
-    }
-    bool RaiseThreadPriority(std::string& error) override {
-        error = "fuzzing";
-        return false;
-    }
-    std::atomic<bool> done{false};
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::atomic<bool> used_{false};
-};
-
 void Decode(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     if (const auto scan = idn::DecodeScanReply(bytes)) {
@@ -101,16 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Decode(data, size);
     if (size > 4096) return 0;
 
-    FuzzNetwork network(data, size);
+    std::atomic<bool> done{false};
+    fuzz::OneShotNetwork network(std::make_unique<FuzzSocket>(data, size, done));
     IdnSenderFactory senders(network, IdnTarget{NetEndpoint{"127.0.0.1", kUnitPort}, 0}, "fuzz");
     Device_NetDac device(kDeviceIdn, 100000, "fuzz", senders);
-    device.SetDeviceViewport(device.minCoord, device.maxCoord, device.minCoord, device.maxCoord);
-    device.BeginFrame();
-    for (int i = 0; i < 300; ++i) device.AddPoint(static_cast<float>(i) / 300.0f, 0.5f, ColourBytes{0, 255, 0, 255}, 0);
-    device.Flush();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!network.done && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    fuzz::PlayOneFrame(device, 300, ColourBytes{0, 255, 0, 255}, done);
     return 0;
 }

@@ -15,16 +15,11 @@
 #include <string>
 
 #include "app/view_midi_target.h"
+#include "live_panel_rig.h"
 #include "panels/live_control.h"
-#include "panels/live_control_commands.h"
 #include "platform/midi_service.h"
-#include "playback/main_loop.h"
-#include "render/device_setup.h"
 #include "remote/midi.h"
 #include "remote/midi_control.h"
-#include "support/fake_host.h"
-#include "support/playback_hooks.h"
-#include "support/render_stack.h"
 
 namespace {
 
@@ -51,33 +46,14 @@ public:
 
 // A real live control panel with two pages of buttons loaded, reached
 // through the view's own MIDI target.
-struct Rig {
-    Rig() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vyr-fuzz-midi-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir = pattern;
-        stack.settings.CONTENT_DIRECTORY_NAME = dir + "/";
-        for (const char* name : {"a.cts", "b.cts", "c.cts"}) {
-            std::ofstream(dir + "/" + name, std::ios::binary) << "VYR_PLAYER_SCRIPT\nJD 2\nES\n";
-        }
+struct Rig : fuzz::LivePanelRig {
+    Rig() : LivePanelRig("midi") {
         std::ofstream(dir + "/show.clv", std::ios::binary)
             << "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 a.cts A\n2 b.cts B\n48 c.cts C\nPAGE 12\n1 c.cts C\n";
         live.OnOpenClvFile(dir + "/show.clv");
         if (live.Panel() == nullptr) std::abort();
     }
 
-    std::string dir;
-    test::FakeHost host;
-    test::RenderStack stack{&host.canvas};
-    DeviceSlots devices;
-    ScriptState script;
-    test::TickHooks tick;
-    PlaybackLoop loop{host, stack.settings, stack.state, stack.renderer, devices, script, tick};
-    LiveControlCommands live{host, stack.settings, script, stack.state, loop, nullptr,
-                             [this](std::string_view) {
-                                 script.Close();
-                                 script.playing = false;
-                             }};
     ViewMidiTarget view{live, [](int command) {
                             const bool zoom = command == 30300 || command == 30301;
                             const bool rotation = command >= 30100 && command <= 30105;

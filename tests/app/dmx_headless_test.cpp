@@ -23,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/headless_player.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/player_process.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
@@ -90,14 +92,12 @@ private:
     test::PlayerProcess process_;
 };
 
-class DmxHeadless : public ::testing::Test {
+class DmxHeadless : public test::HeadlessPlayerTest {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        HeadlessPlayerTest::SetUp();
+        if (IsSkipped()) return;
         if (!OladProcess::Available()) GTEST_SKIP() << "olad, the olad user or root rights missing";
-        home_ = temp_.File("home");
-        std::filesystem::create_directory(home_);
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
         rpcPort_ = test::FreeLoopbackPort(SOCK_STREAM);
         ASSERT_GT(rpcPort_, 0);
         olad_ = std::make_unique<OladProcess>(rpcPort_);
@@ -105,25 +105,6 @@ protected:
     void TearDown() override {
         player_.Stop();
         olad_.reset();
-    }
-
-    std::string HomeFile(const std::string& name) const { return home_ + "/" + name; }
-    std::vector<std::string> Log() const {
-        return test::CrLfLines(test::ReadFileBytes(HomeFile("VYR_Player_log.txt")));
-    }
-    int Count(const std::string& line) const {
-        const auto log = Log();
-        return static_cast<int>(std::count(log.begin(), log.end(), line));
-    }
-    std::vector<test::RiyaCall> Frames() const { return test::CallsOf(riya_->Trace(), "RiSetShowCadr"); }
-
-    // Bounded wait while the player runs.
-    bool WaitFor(const std::function<bool()>& done, int tries = 1000) {
-        for (int i = 0; i < tries && player_.Running(); ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
     }
 
     bool OladAnswers() {
@@ -160,12 +141,8 @@ protected:
         return reached;
     }
 
-    test::TempHome temp_;
-    std::string home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
     int rpcPort_ = 0;
     std::unique_ptr<OladProcess> olad_;
-    test::PlayerProcess player_;
 };
 
 TEST_F(DmxHeadless, AConsoleDrivesCueDimmerAndEnableAndThePlayerOutlivesOlad) {
@@ -191,27 +168,13 @@ TEST_F(DmxHeadless, AConsoleDrivesCueDimmerAndEnableAndThePlayerOutlivesOlad) {
         EXPECT_NE(test::ReadFileBytes(entry.path().string()).find("enabled = false"), std::string::npos) << name;
     }
 
-    std::filesystem::create_directory(HomeFile("shows"));
-    test::WriteFileBytes(HomeFile("shows/square.ild"), test::SquareIlda(2));
-    test::WriteFileBytes(HomeFile("shows/idle.cts"), "VYR_PLAYER_SCRIPT\r\nJD 1000\r\n");
-    test::WriteFileBytes(HomeFile("shows/cue.cts"),
-                         "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
-    test::WriteFileBytes(HomeFile("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 idle.cts Idle\r\n"
-                                               "PAGE 2\r\n3 cue.cts Three\r\n");
-    // The first run writes the configuration file that the test then edits.
-    ASSERT_TRUE(player_.Start("env VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
-                              "' --headless --ticks 1 >/dev/null 2>&1"));
-    ASSERT_EQ(player_.Wait(std::chrono::seconds(20)), 0);
-    ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), "DISPLAY_LASER", "1"));
-    ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), "CONTENT_DIRECTORY_NAME", HomeFile("shows/")));
-    std::filesystem::remove(riya_->TracePath());
+    WriteCueShow();
 
-    ASSERT_TRUE(player_.Start("env VYR_PLAYER_HOME='" + home_ + "' VYR_OLA_RPC_PORT=" + std::to_string(rpcPort_) +
-                              " '" + VYR_PLAYER_PATH + "' --headless --realtime --dmx-universe 1 '" +
-                              HomeFile("show.clv") + "' >'" + temp_.File("stdout.txt") + "' 2>'" +
-                              temp_.File("stderr.txt") + "'"));
+    ASSERT_TRUE(Launch("--realtime --dmx-universe 1 '" + HomeFile("show.clv") + "'",
+                       "VYR_OLA_RPC_PORT=" + std::to_string(rpcPort_)));
     const std::string receiving = "OnDmxState(): Receiving DMX universe 1 from olad.";
-    ASSERT_TRUE(WaitFor([&] { return Count(receiving) == 1; })) << test::ReadFileBytes(temp_.File("stderr.txt"));
+    ASSERT_TRUE(WaitFor([&] { return test::LineCount(Log(), receiving) == 1; }))
+        << test::ReadFileBytes(temp_.File("stderr.txt"));
 
     auto lastBrightest = [&](int level) {
         const auto frames = Frames();
@@ -230,7 +193,7 @@ TEST_F(DmxHeadless, AConsoleDrivesCueDimmerAndEnableAndThePlayerOutlivesOlad) {
     ASSERT_FALSE(olad_->Running());
     const std::string lost =
         "OnDmxState(): Lost the connection to olad; the show goes on and the player reconnects when it returns.";
-    ASSERT_TRUE(WaitFor([&] { return Count(lost) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return test::LineCount(Log(), lost) == 1; }));
     const std::size_t framesAtLoss = Frames().size();
     ASSERT_TRUE(WaitFor([&] { return Frames().size() >= framesAtLoss + 5; }));
     EXPECT_TRUE(lastBrightest(128));
@@ -238,9 +201,9 @@ TEST_F(DmxHeadless, AConsoleDrivesCueDimmerAndEnableAndThePlayerOutlivesOlad) {
     // It comes back: the player registers again and follows the console.
     ASSERT_TRUE(olad_->Start());
     ASSERT_TRUE(OladAnswers());
-    ASSERT_TRUE(WaitFor([&] { return Count(receiving) == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return test::LineCount(Log(), receiving) == 2; }));
     ASSERT_TRUE(Console({2, 3, 255, 255, 128}, [&] { return lastBrightest(255); }));
-    EXPECT_EQ(Count(lost), 1);
+    EXPECT_THAT(Log(), test::LogHas(lost, 1));
 
     ASSERT_EQ(player_.Stop(), 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
     EXPECT_EQ(Log().back(), "Terminating program VYR_Player...");

@@ -21,7 +21,9 @@
 
 #include "render/etherdream_protocol.h"
 #include "support/etherdream_receiver.h"
+#include "support/headless_player.h"
 #include "support/idn_receiver.h"
+#include "support/log_lines.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -31,41 +33,36 @@ namespace {
 #ifdef VYR_PLAYER_PATH
 
 using namespace std::chrono_literals;
+using test::Occurrences;
 using test::EtherDreamReceiver;
 using test::IdnReceiver;
 using Frame = std::vector<std::array<int, 6>>;  // RIYA points: x y red green blue shutter
 
 constexpr int kTicks = 100;  // ten seconds at the default display period
 
-class EtherDreamPlayer : public ::testing::TestWithParam<int> {
+class EtherDreamPlayer : public test::HeadlessPlayerRig<::testing::TestWithParam<int>> {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        home_ = temp_.File("home");
-        std::filesystem::create_directory(home_);
+        HeadlessPlayerRig::SetUp();
+        if (IsSkipped()) return;
         std::filesystem::copy_file(std::string(VYR_ASSETS_DIR) + "/default_font.ild", home_ + "/default_font.ild");
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
         // A run of no ticks writes the default configuration.
         ASSERT_EQ(Play("--ticks 0"), 0);
-        Set("DISPLAY_LASER", "1");
-        Set("OUTPUT_PPS", std::to_string(GetParam()));
-        Set("CONTENT_DIRECTORY_NAME", std::string(VYR_ASSETS_DIR) + "/");
+        SetConfig("DISPLAY_LASER", "1");
+        SetConfig("OUTPUT_PPS", std::to_string(GetParam()));
+        SetConfig("CONTENT_DIRECTORY_NAME", std::string(VYR_ASSETS_DIR) + "/");
         cleanIni_ = test::ReadFileBytes(Ini());
     }
 
-    std::string Ini() const { return home_ + "/VYR_Player.ini"; }
-    void Set(const std::string& key, const std::string& value) {
-        ASSERT_TRUE(test::SetConfigurationValue(Ini(), key, value)) << key;
+    std::string Ini() const { return HomeFile(kPlayerIniName); }
+
+    int Play(const std::string& arguments) { return RunPlayer(arguments).status; }
+    // What the last run wrote to its standard output and error.
+    std::string Out() const {
+        return test::ReadFileBytes(temp_.File("stdout.txt")) + test::ReadFileBytes(temp_.File("stderr.txt"));
     }
 
-    int Play(const std::string& arguments) {
-        const std::string command = "VYR_MIDI_API=none VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
-                                    "' --headless " + arguments + " >'" + temp_.File("out.txt") + "' 2>&1";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
-    std::string Log() const { return test::ReadFileBytes(home_ + "/VYR_Player_log.txt"); }
+    std::string Log() const { return LogText(); }
 
     // The frames the renderer draws for the show, from a run on the simulated RIYA DAC.
     std::vector<Frame> ReferenceFrames() {
@@ -73,7 +70,7 @@ protected:
         std::filesystem::remove(riya_->TracePath());
         EXPECT_EQ(Play("--ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"), 0);
         std::vector<Frame> frames;
-        for (const test::RiyaCall& call : test::CallsOf(test::ReadRiyaTrace(riya_->TracePath()), "RiSetShowCadr")) {
+        for (const test::RiyaCall& call : Frames()) {
             // The start-up's two full dark buffers are not drawn frames.
             if (call.points.size() == 4096 && call.points.front()[5] == 0 && call.points.back()[5] == 0) continue;
             frames.push_back(call.points);
@@ -81,10 +78,7 @@ protected:
         return frames;
     }
 
-    test::TempHome temp_;
-    std::string home_;
     std::string cleanIni_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
 };
 
 // One played point against one RIYA point of the same draw: the positions are
@@ -226,12 +220,6 @@ TEST_P(LoadedEtherDreamPlayer, NoUnderrunWhileBothCoresAreBusy) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, LoadedEtherDreamPlayer, ::testing::Values(30000));
 
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 // Slot 2's DAC is pulled mid-show and comes back: the loss is logged once,
 // the slot streams again by itself, and slot 1's DAC never runs dry.
 using RecoveringPlayer = EtherDreamPlayer;
@@ -270,7 +258,7 @@ TEST_P(RecoveringPlayer, ADacLostMidShowReconnectsWhileTheOtherPlaysOn) {
     EXPECT_EQ(steady.GetStats().underruns, 0u);
     EXPECT_EQ(steady.GetStats().begins, 1u) << "the other DAC never stopped";
     EXPECT_EQ(pulled.GetStats().stops, 1u);
-    const std::string out = test::ReadFileBytes(temp_.File("out.txt"));
+    const std::string out = Out();
     EXPECT_NE(out.find("pane 6: DAC: 2/2\n"), std::string::npos) << out;
 }
 
@@ -290,7 +278,7 @@ TEST_P(RecoveringPlayer, AnUnreachableDacIsReportedAndTheShowGoesOn) {
     const std::string log = Log();
     EXPECT_EQ(Occurrences(log, "Device_EtherDream: etherdream:127.0.0.1:" + std::to_string(port) + " unreachable ("), 1u)
         << log;
-    const std::string out = test::ReadFileBytes(temp_.File("out.txt"));
+    const std::string out = Out();
     EXPECT_NE(out.find("pane 6: DAC: 0/1 (lost 127.0.0.1)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("pane 4:  00:00:01"), std::string::npos) << "the show played its 1.5 s: " << out;
 }
@@ -302,18 +290,7 @@ using DacList = EtherDreamPlayer;
 TEST_P(DacList, ListsTheDacsFoundOnTheNetwork) {
     IdnReceiver unit;
     // A free port for the broadcasts: taken, noted and given back.
-    std::uint16_t listenPort = 0;
-    {
-        const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t length = sizeof a;
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
-        listenPort = ntohs(a.sin_port);
-        ::close(probe);
-    }
+    const auto listenPort = static_cast<std::uint16_t>(test::FreeLoopbackPort());
     const std::string ini = test::ReadFileBytes(Ini());
     test::WriteFileBytes(Ini(), ini + "DAC_DISCOVERY=etherdream:127.0.0.1:" + std::to_string(listenPort) +
                                     ",idn:127.0.0.1:" + std::to_string(unit.Port()) + "\r\n");
@@ -343,7 +320,7 @@ TEST_P(DacList, ListsTheDacsFoundOnTheNetwork) {
     done = true;
     dac.join();
     ASSERT_EQ(status, 0);
-    const std::string out = test::ReadFileBytes(temp_.File("out.txt"));
+    const std::string out = Out();
     EXPECT_NE(out.find("etherdream  abcdef  hardware 2 software 2  etherdream:127.0.0.1:7765  buffer 1799  max 100000 "
                        "pps  idle\n"),
               std::string::npos)

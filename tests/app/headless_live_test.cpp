@@ -23,16 +23,7 @@ namespace {
 
 #ifdef VYR_PLAYER_PATH
 
-class HeadlessLive : public test::HeadlessPlayerTest {
-protected:
-    void SetUp() override {
-        HeadlessPlayerTest::SetUp();
-        if (IsSkipped()) return;
-        std::filesystem::create_directories(home_ + "/shows");
-    }
-
-    int Play(const std::string& arguments) { return RunPlayer(arguments).status; }
-};
+using HeadlessLive = test::HeadlessPlayerTest;
 
 // One letter per frame the DAC received: 'd' a dark frame, 's' the small
 // square, 'B' the big one.
@@ -51,9 +42,7 @@ std::string Kinds(const std::vector<test::RiyaCall>& frames) {
 }
 
 TEST_F(HeadlessLive, EachPressPlaysItsScriptFromTheNextTick) {
-    ASSERT_EQ(Play("--ticks 1"), 0);
-    SetConfig("DISPLAY_LASER", "1");
-    SetConfig("CONTENT_DIRECTORY_NAME", home_ + "/shows/");
+    ConfigureLaserAndContent(home_ + "/shows/");
     test::WriteFileBytes(home_ + "/shows/small.ild", test::SquareIlda(1, 3000));
     test::WriteFileBytes(home_ + "/shows/big.ild", test::SquareIlda(1, 20000));
     test::WriteFileBytes(home_ + "/shows/small.cts", "VYR_PLAYER_SCRIPT\nRIF 1 small.ild 1\nSCF 1 1.0\nJD 1000\nES\n");
@@ -64,10 +53,10 @@ TEST_F(HeadlessLive, EachPressPlaysItsScriptFromTheNextTick) {
                               "PAGE 2\r\n2 big.cts Big\r\n");
     std::filesystem::remove(riya_->TracePath());
     // F1 before tick 3; Tab and F2 (button 2 of page 2) before tick 7.
-    ASSERT_EQ(Play("--ticks 9 --print-status --at 3:1401 --at 7:1460 --at 7:1402 " + clv), 0)
+    ASSERT_EQ(RunPlayer("--ticks 9 --print-status --at 3:1401 --at 7:1460 --at 7:1402 " + clv).status, 0)
         << test::ReadFileBytes(temp_.File("stderr.txt"));
 
-    const auto frames = test::CallsOf(riya_->Trace(), "RiSetShowCadr");
+    const auto frames = Frames();
     ASSERT_GE(frames.size(), 4u);
     // After the start-up's three dark frames: ticks 1 and 2 have no track to
     // draw; each press darkens the DAC, and its script draws from the next tick.

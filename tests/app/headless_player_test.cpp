@@ -14,6 +14,7 @@
 
 #include "support/headless_player.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -23,11 +24,6 @@ namespace {
 #ifdef VYR_PLAYER_PATH
 
 using test::PlayerRun;
-
-std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
-    const auto it = std::find(lines.begin(), lines.end(), line);
-    return it == lines.end() ? -1 : it - lines.begin();
-}
 
 class HeadlessPlayer : public test::HeadlessPlayerTest {
 protected:
@@ -47,15 +43,16 @@ TEST_F(HeadlessPlayer, LogsStartUpInOrderAndWritesTheConfigurationAtShutdown) {
     const std::vector<std::string> log = Log();
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[0], "Device_RIYA::RiyaInit() - Device count = 1");
-    const std::ptrdiff_t midi = IndexOf(log, "No MIDI devices opened.");
-    const std::ptrdiff_t missing = IndexOf(log, "OnInitialUpdate(): Unable to open VYR_Player.ini, using defaults.");
-    const std::ptrdiff_t starting = IndexOf(log, "Starting program VYR_Player from directory");
+    const std::ptrdiff_t midi = test::LineIndex(log, "No MIDI devices opened.");
+    const std::ptrdiff_t missing =
+        test::LineIndex(log, "OnInitialUpdate(): Unable to open VYR_Player.ini, using defaults.");
+    const std::ptrdiff_t starting = test::LineIndex(log, "Starting program VYR_Player from directory");
     ASSERT_GE(midi, 0);
     ASSERT_GT(missing, midi);
     ASSERT_GT(starting, missing);
     EXPECT_EQ(log[static_cast<std::size_t>(starting) + 1], home_);
     EXPECT_EQ(log.back(), "Terminating program VYR_Player...");
-    EXPECT_GT(IndexOf(log, "Writing the following values to VYR_Player.ini:"), starting);
+    EXPECT_GT(test::LineIndex(log, "Writing the following values to VYR_Player.ini:"), starting);
 
     const std::string ini = test::ReadFileBytes(HomeFile("VYR_Player.ini"));
     const std::vector<std::string> lines = test::CrLfLines(ini);
@@ -69,9 +66,9 @@ TEST_F(HeadlessPlayer, LogsStartUpInOrderAndWritesTheConfigurationAtShutdown) {
     SetConfig("LASER_SCALE", "77");
     ASSERT_EQ(Play("--ticks 1").status, 0);
     const std::vector<std::string> again = Log();
-    EXPECT_GE(IndexOf(again, "OnInitialUpdate(): Initial values restored."), 0);
-    EXPECT_GE(IndexOf(again, "OnInitialUpdate(): COM Setup() failed."), 0);
-    EXPECT_GE(IndexOf(again, "OnInitialUpdate(): COM SetupHandshaking() failed."), 0);
+    EXPECT_THAT(again, test::LogHas("OnInitialUpdate(): Initial values restored."));
+    EXPECT_THAT(again, test::LogHas("OnInitialUpdate(): COM Setup() failed."));
+    EXPECT_THAT(again, test::LogHas("OnInitialUpdate(): COM SetupHandshaking() failed."));
     EXPECT_EQ(Config().at("LASER_SCALE"), "77");
 }
 
@@ -82,7 +79,7 @@ TEST_F(HeadlessPlayer, AConfigurationWithALineMissingGivesAllDefaults) {
     text.erase(text.rfind("USE_SERIAL_PORT"));
     test::WriteFileBytes(HomeFile("VYR_Player.ini"), text);
     ASSERT_EQ(Play("--ticks 1").status, 0);
-    EXPECT_EQ(IndexOf(Log(), "OnInitialUpdate(): Initial values restored."), -1);
+    EXPECT_THAT(Log(), ::testing::Not(test::LogHas("OnInitialUpdate(): Initial values restored.")));
     EXPECT_EQ(Config().at("LASER_SCALE"), "50");
     EXPECT_EQ(Config().count("USE_SERIAL_PORT"), 1u);
 }
@@ -116,12 +113,12 @@ TEST_F(HeadlessPlayer, CommandLineOverridesAreLoggedAndSaved) {
         const PlayerRun run = Play("--ticks 2 " + c.words);
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<std::string> log = Log();
-        for (const std::string& line : c.lines) EXPECT_GE(IndexOf(log, line), 0) << line;
+        for (const std::string& line : c.lines) EXPECT_THAT(log, test::LogHas(line)) << line;
         const auto config = Config();
         for (const auto& [key, value] : c.config) EXPECT_EQ(config.at(key), value) << key;
     }
     // "/b -10 show.ild" took the file name as the shift's value, so nothing was opened.
-    EXPECT_EQ(IndexOf(Log(), "Command Line: Input File Name is [" + show + "]"), -1);
+    EXPECT_THAT(Log(), ::testing::Not(test::LogHas("Command Line: Input File Name is [" + show + "]")));
 }
 
 TEST_F(HeadlessPlayer, StatusPanesAndClockAtTheEnd) {
@@ -228,7 +225,7 @@ TEST_F(HeadlessPlayer, AConfigurationThatCannotBeReplacedStaysWhole) {
     std::filesystem::create_directory(HomeFile("VYR_Player.ini.tmp"));
     ASSERT_EQ(Play("--ticks 1 /s 20000").status, 0);
     EXPECT_EQ(test::ReadFileBytes(HomeFile("VYR_Player.ini")), before);
-    EXPECT_GE(IndexOf(Log(), "~COrbit3DView(): Unable to open VYR_Player.ini for write."), 0);
+    EXPECT_THAT(Log(), test::LogHas("~COrbit3DView(): Unable to open VYR_Player.ini for write."));
 }
 
 TEST_F(HeadlessPlayer, SnapshotIsAPngOfTheRequestedSize) {
@@ -287,7 +284,7 @@ TEST_F(HeadlessPlayer, TheDialogCommandsRunWithoutWindowsAndLogTheirLines) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> log = Log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "Entering OnOptionsPreferences()"), 2);
-    EXPECT_GE(IndexOf(log, "Entering OnOptionsSelectport()"), 0);
+    EXPECT_THAT(log, test::LogHas("Entering OnOptionsSelectport()"));
     EXPECT_EQ(run.out.find("Not available yet"), std::string::npos) << run.out;
     EXPECT_EQ(Config()["PORT_BASE_ADDRESS"], "0");
 }

@@ -14,6 +14,7 @@
 
 #include "support/headless_player.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -22,16 +23,7 @@ namespace {
 
 #ifdef VYR_PLAYER_PATH
 
-class HeadlessScript : public test::HeadlessPlayerTest {
-protected:
-    void SetUp() override {
-        HeadlessPlayerTest::SetUp();
-        if (IsSkipped()) return;
-        std::filesystem::create_directories(home_ + "/shows");
-    }
-
-    int Play(const std::string& arguments) { return RunPlayer(arguments).status; }
-};
+using HeadlessScript = test::HeadlessPlayerTest;
 
 // One letter per frame the DAC received: 'L' lit, 'd' dark.
 std::string Shades(const std::vector<test::RiyaCall>& frames) {
@@ -45,10 +37,8 @@ std::string Shades(const std::vector<test::RiyaCall>& frames) {
 }
 
 TEST_F(HeadlessScript, AScriptLoadsContentAndAlternatesLitAndDarkHolds) {
-    ASSERT_EQ(Play("--ticks 1"), 0);
-    SetConfig("DISPLAY_LASER", "1");
+    ConfigureLaserAndContent(home_ + "/shows/");
     SetConfig("SCRIPT_REPEAT", "0");
-    SetConfig("CONTENT_DIRECTORY_NAME", home_ + "/shows/");
     test::WriteFileBytes(home_ + "/shows/square.ild", test::SquareIlda(2));
     const std::string script = home_ + "/show.cts";
     test::WriteFileBytes(script,
@@ -60,9 +50,9 @@ TEST_F(HeadlessScript, AScriptLoadsContentAndAlternatesLitAndDarkHolds) {
                          "SCF 1 1.0 JD 0\r\n"
                          "ES\r\n");
     std::filesystem::remove(riya_->TracePath());
-    ASSERT_EQ(Play("--ticks 9 " + script), 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
+    ASSERT_EQ(RunPlayer("--ticks 9 " + script).status, 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
 
-    const auto frames = test::CallsOf(riya_->Trace(), "RiSetShowCadr");
+    const auto frames = Frames();
     // Three dark frames of the start-up, one per drawn tick, the dark point
     // of shutdown: ticks 7 to 9 stood at the end of the script and drew nothing.
     ASSERT_EQ(frames.size(), 3u + 6u + 1u);
@@ -73,17 +63,14 @@ TEST_F(HeadlessScript, AScriptLoadsContentAndAlternatesLitAndDarkHolds) {
 }
 
 TEST_F(HeadlessScript, AFailingScriptIsReportedAndTheTracksGoDark) {
-    ASSERT_EQ(Play("--ticks 1"), 0);
-    SetConfig("DISPLAY_LASER", "1");
-    SetConfig("CONTENT_DIRECTORY_NAME", home_ + "/shows/");
+    ConfigureLaserAndContent(home_ + "/shows/");
     const std::string script = home_ + "/show.cts";
     test::WriteFileBytes(script, "VYR_PLAYER_SCRIPT RIF 1 missing.ild 1\n");
     // The run fails once the script stopped on an error.
-    ASSERT_EQ(Play("--ticks 3 --print-status " + script), 1);
+    ASSERT_EQ(RunPlayer("--ticks 3 --print-status " + script).status, 1);
     EXPECT_NE(test::ReadFileBytes(temp_.File("stderr.txt")).find("ReadCtsFile(): Call to DoReadILDAFile() failed."),
               std::string::npos);
-    const std::vector<std::string> log = test::CrLfLines(test::ReadFileBytes(home_ + "/VYR_Player_log.txt"));
-    EXPECT_NE(std::find(log.begin(), log.end(), "ReadCtsFile(): Call to DoReadILDAFile() failed."), log.end());
+    EXPECT_THAT(Log(), test::LogHas("ReadCtsFile(): Call to DoReadILDAFile() failed."));
     EXPECT_NE(test::ReadFileBytes(temp_.File("stdout.txt")).find("pane 1: Okay\n"), std::string::npos);
 }
 

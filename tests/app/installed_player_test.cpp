@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/log_lines.h"
 #include "support/temp_home.h"
 
 namespace vyr {
@@ -31,10 +32,6 @@ std::set<std::string> FilesUnder(const fs::path& root) {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) files.insert(entry.path().string());
     return files;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 class InstalledPlayer : public ::testing::Test {
@@ -122,16 +119,17 @@ TEST_F(InstalledPlayer, KeepsItsFilesInTheXdgFoldersOfTheHome) {
     const InstalledRun run = Play("", "'" + Installed("share/vyr-player/demo/demo.txt") + "'");
     ExpectFolders(run, home_ + "/.config/vyr-player", home_ + "/.local/state/vyr-player");
     EXPECT_EQ(fs::status(home_ + "/.config/vyr-player").permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_TRUE(Contains(LogIn(home_ + "/.local/state/vyr-player"),
-                         "Command Line: Input File Name Extension is [TXT]"));
+    EXPECT_THAT(LogIn(home_ + "/.local/state/vyr-player"),
+                test::LogHas("Command Line: Input File Name Extension is [TXT]"));
     EXPECT_FALSE(fs::exists(home_ + "/.local/state/vyr-player/VYR_Player.ini"));
 
     // A font of the user's own wins over the shipped one: a broken one is
     // read, and reported, instead of the shipped font.
     test::WriteFileBytes(home_ + "/.config/vyr-player/default_font.ild", "not an ILDA file");
     Play("");
-    EXPECT_TRUE(Contains(LogIn(home_ + "/.local/state/vyr-player"),
-                         "Unable to successfully read in font file " + home_ + "/.config/vyr-player/default_font.ild"));
+    EXPECT_THAT(
+        LogIn(home_ + "/.local/state/vyr-player"),
+        test::LogHas("Unable to successfully read in font file " + home_ + "/.config/vyr-player/default_font.ild"));
 }
 
 TEST_F(InstalledPlayer, FollowsXdgConfigHomeAndXdgStateHome) {
@@ -184,7 +182,7 @@ TEST_F(InstalledPlayer, FoldersThatCannotBeMadeAreNamedAndThePlayerDoesNotCrash)
     run = Play("XDG_CONFIG_HOME='" + blocker + "' XDG_STATE_HOME='" + state + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("cannot create the configuration folder"), std::string::npos) << run.err;
-    EXPECT_TRUE(Contains(LogIn(state + "/vyr-player"), "~COrbit3DView(): Unable to return to root directory."));
+    EXPECT_THAT(LogIn(state + "/vyr-player"), test::LogHas("~COrbit3DView(): Unable to return to root directory."));
 }
 
 TEST_F(InstalledPlayer, HelpAndVersionOfBothPrograms) {

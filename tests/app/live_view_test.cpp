@@ -9,51 +9,34 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "app/orbit3d_view.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
-#include "support/fake_host.h"
 #include "support/ilda_bytes.h"
-#include "support/riya_trace.h"
-#include "support/temp_home.h"
+#include "support/log_lines.h"
+#include "support/view_rig.h"
 
 namespace vyr {
 namespace {
 
-bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-int Count(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
 constexpr const char* kScript = "VYR_PLAYER_SCRIPT\r\nJD 5\r\nES\r\n";
 
-class LiveViewTest : public ::testing::Test {
+class LiveViewTest : public test::ViewInHome {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(home_);
-        libraries_ = MakePlayerLibraryLoader();
+        ViewInHome::SetUp();
+        if (IsSkipped()) return;
         // Scripts are found in the content directory, which the home is here.
         Settings settings;
         settings.CONTENT_DIRECTORY_NAME = home_.Path().string() + "/";
         settings.DISPLAY_LASER = 1;
-        ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
+        WriteSettings(settings);
         for (const char* name : {"a.cts", "b.cts", "c.cts"}) test::WriteFileBytes(home_.File(name), kScript);
         Write("show.clv", "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 a.cts One\r\n13 b.cts Thirteen\r\n"
                           "PAGE 2\r\n48 c.cts Last\r\n");
     }
 
-    void Start(const std::vector<std::string>& words = {}) {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string());
-        ASSERT_TRUE(app_->Start(words));
-        view_ = app_->View();
-    }
+    void Start(const std::vector<std::string>& words = {}) { StartView(words); }
 
     std::string Write(const std::string& name, const std::string& bytes) {
         test::WriteFileBytes(home_.File(name), bytes);
@@ -64,14 +47,6 @@ protected:
         host_.answers.push_back(path);
         ASSERT_TRUE(view_->OnCommand(kCmdOpenClv));
     }
-
-    test::TempHome home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    NullMidiService midi_;
-    test::FakeHost host_;
-    std::unique_ptr<Application> app_;
-    COrbit3DView* view_ = nullptr;
 };
 
 TEST_F(LiveViewTest, KeysDoNothingWithoutAPanel) {
@@ -87,7 +62,7 @@ TEST_F(LiveViewTest, KeysDoNothingWithoutAPanel) {
 
     // A cancelled open dialog only leaves its line in the log.
     ASSERT_TRUE(view_->OnCommand(kCmdOpenClv));
-    EXPECT_TRUE(HasLine(home_.LogLines(), "OnOpenClvFile(): GetOpenFileName() failed."));
+    EXPECT_THAT(home_, test::LogHas("OnOpenClvFile(): GetOpenFileName() failed."));
     EXPECT_EQ(view_->liveControl(), nullptr);
 }
 
@@ -125,7 +100,7 @@ TEST_F(LiveViewTest, TheMenuOpensAPanelThatTheKeysPlay) {
     // A second file reuses the panel; the running script stops first.
     OpenFromMenu(Write("other.clv", "VYR_PLAYER_LIVE_CONTROL\nPAGE 3\n2 a.cts Two\n"));
     EXPECT_EQ(view_->liveControl(), panel);
-    EXPECT_EQ(Count(home_.LogLines(), "OnOpenClvFile(): Creating dialog"), 1);
+    EXPECT_THAT(home_, test::LogHas("OnOpenClvFile(): Creating dialog", 1));
     EXPECT_FALSE(view_->script().StreamPresent());
     EXPECT_EQ(panel->Button(1, 1), nullptr);
     EXPECT_NE(panel->Button(3, 2), nullptr);
@@ -142,7 +117,7 @@ TEST_F(LiveViewTest, AMissingScriptFailsTheWholeFileAndLeavesNoPanel) {
     ASSERT_NE(view_->liveControl(), nullptr);
     OpenFromMenu(Write("broken.clv", "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 a.cts Fine\n2 gone.cts Gone\n"));
     EXPECT_EQ(host_.messages, std::vector<std::string>{"OnOpenClvFile(): failed to open file for reading."});
-    EXPECT_TRUE(HasLine(home_.LogLines(), "ReadCLVFile(): Unable to open CTS file " + home_.File("gone.cts")));
+    EXPECT_THAT(home_, test::LogHas("ReadCLVFile(): Unable to open CTS file " + home_.File("gone.cts")));
     EXPECT_EQ(view_->liveControl(), nullptr);
     EXPECT_EQ(host_.panes[1], "Okay");
     // The keys are back to doing nothing.
@@ -152,7 +127,7 @@ TEST_F(LiveViewTest, AMissingScriptFailsTheWholeFileAndLeavesNoPanel) {
 
 TEST_F(LiveViewTest, TheCommandLineOpensTheFileAndPlays) {
     Start({home_.File("show.clv")});
-    EXPECT_TRUE(HasLine(home_.LogLines(), "Command Line: Input File Name Extension is [CLV]"));
+    EXPECT_THAT(home_, test::LogHas("Command Line: Input File Name Extension is [CLV]"));
     ASSERT_NE(view_->liveControl(), nullptr);
     EXPECT_EQ(view_->loop().playing, 1);
     EXPECT_TRUE(host_.Running(DISPLAY_TIMER));
@@ -166,10 +141,10 @@ TEST_F(LiveViewTest, APressDarkensTheDacAndTheNextTickClearsTheNewSelection) {
     ASSERT_TRUE(view_->OnCommand(kCmdOpenIlda));
     view_->OnDisplayPlay();
     view_->OnTimer(DISPLAY_TIMER);
-    const std::size_t framesBefore = test::CallsOf(riya_->Trace(), "RiSetShowCadr").size();
+    const std::size_t framesBefore = Frames().size();
 
     ASSERT_TRUE(view_->OnCommand(1401));
-    const auto frames = test::CallsOf(riya_->Trace(), "RiSetShowCadr");
+    const auto frames = Frames();
     ASSERT_EQ(frames.size(), framesBefore + 1);
     EXPECT_EQ(frames.back().points, (std::vector<std::array<int, 6>>{{2048, 2048, 0, 0, 0, 0}}));
     EXPECT_EQ(view_->liveControl()->newSelection, 1);

@@ -6,9 +6,6 @@
 #if defined(VYR_PLAYER_PATH) && defined(VYR_HAVE_RTMIDI)
 
 #include <rtmidi/RtMidi.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,27 +15,23 @@
 #include <thread>
 #include <vector>
 
+#include "support/headless_player.h"
 #include "support/ilda_bytes.h"
 #include "support/jack_server.h"
+#include "support/log_lines.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
 namespace vyr {
 namespace {
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-class MidiPlayer : public ::testing::Test {
+class MidiPlayer : public test::HeadlessPlayerTest {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        HeadlessPlayerTest::SetUp();
+        if (IsSkipped()) return;
         server_ = std::make_unique<test::JackServer>();
         if (!server_->Problem().empty()) GTEST_SKIP() << "no JACK server: " << server_->Problem();
-        home_ = temp_.File("home");
-        std::filesystem::create_directory(home_);
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
         keys_ = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "vyr-test-keys");
         keys_->openVirtualPort("keys");
     }
@@ -48,48 +41,25 @@ protected:
         server_.reset();
     }
 
-    // Starts the player in the background; it runs until Finish() asks it to end.
+    // Starts the player on the test's JACK server in the background; it runs
+    // until Finish() asks it to end.
     void Launch(const std::string& arguments) {
-        const std::string command = "exec env VYR_MIDI_API=jack JACK_DEFAULT_SERVER='" + server_->Name() +
-                                    "' VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
-                                    "' --headless --realtime --print-status " + arguments + " >'" +
-                                    temp_.File("stdout.txt") + "' 2>'" + temp_.File("stderr.txt") + "'";
-        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        ASSERT_TRUE(HeadlessPlayerTest::Launch("--realtime --print-status " + arguments,
+                                               "VYR_MIDI_API=jack JACK_DEFAULT_SERVER='" + server_->Name() + "'"));
     }
 
     // Waits until the player's log holds the line (or the player has ended).
     bool WaitForLog(const std::string& line) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Contains(Log(), line)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    std::vector<std::string> Log() const {
-        return test::CrLfLines(test::ReadFileBytes(home_ + "/VYR_Player_log.txt"));
+        return WaitFor([&] { return test::LineCount(Log(), line) > 0; }, 3000);
     }
 
     void Send(std::vector<unsigned char> bytes) { keys_->sendMessage(&bytes); }
 
     // Ends the player as a termination request would, and waits for it.
-    int Finish() {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
-        int raw = 0;
-        ::waitpid(pid_, &raw, 0);
-        pid_ = -1;
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
+    int Finish() { return player_.Stop(); }
 
-    test::TempHome temp_;
-    std::string home_;
     std::unique_ptr<test::JackServer> server_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
     std::unique_ptr<RtMidiOut> keys_;
-    pid_t pid_ = -1;
 };
 
 TEST_F(MidiPlayer, OpensAndStartsTheKeyboardAndClosesItAtTheEnd) {
@@ -106,9 +76,9 @@ TEST_F(MidiPlayer, OpensAndStartsTheKeyboardAndClosesItAtTheEnd) {
     ASSERT_EQ(Finish(), 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
 
     const std::vector<std::string> log = Log();
-    EXPECT_TRUE(Contains(log, "Midi::Midi(): MIDI device 0 successfully opened."));
-    EXPECT_TRUE(Contains(log, "Midi::Midi(): MIDI input started for device 0"));
-    EXPECT_TRUE(Contains(log, "Midi object successfully created and initialized."));
+    EXPECT_THAT(log, test::LogHas("Midi::Midi(): MIDI device 0 successfully opened."));
+    EXPECT_THAT(log, test::LogHas("Midi::Midi(): MIDI input started for device 0"));
+    EXPECT_THAT(log, test::LogHas("Midi object successfully created and initialized."));
     EXPECT_EQ(log.back(), "Terminating program VYR_Player...");
     EXPECT_NE(test::ReadFileBytes(temp_.File("stdout.txt")).find("pane 3: MIDI: 1\n"), std::string::npos);
 }
@@ -131,19 +101,7 @@ std::vector<int> SquaresShown(const std::vector<test::RiyaCall>& frames) {
 
 TEST_F(MidiPlayer, NotesAndAProgramChangeFireTheLiveButtonsScripts) {
     // A first run writes the configuration file; the show's is then set up.
-    const std::string first = "cd / && VYR_MIDI_API=none VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
-                              "' --headless --ticks 1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(first.c_str()), 0);
-    const std::string ini = home_ + "/VYR_Player.ini";
-    std::string config = test::ReadFileBytes(ini);
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"DISPLAY_LASER", "1"},
-                                     {"CONTENT_DIRECTORY_NAME", home_ + "/"}}) {
-        const std::size_t at = config.find("\r\n" + key + "=");
-        ASSERT_NE(at, std::string::npos) << key;
-        const std::size_t end = config.find("\r\n", at + 2);
-        config.replace(at + 2, end - at - 2, key + "=" + value);
-    }
-    test::WriteFileBytes(ini, config);
+    ConfigureLaserAndContent(home_ + "/");
     // Three squares of different sizes, each shown by a script of its own.
     const std::vector<std::pair<std::string, int>> cues = {{"one", 6000}, {"two", 12000}, {"three", 3000}};
     for (const auto& [name, size] : cues) {
@@ -162,12 +120,12 @@ TEST_F(MidiPlayer, NotesAndAProgramChangeFireTheLiveButtonsScripts) {
     auto waitForSquares = [this](std::size_t count) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (SquaresShown(test::CallsOf(riya_->Trace(), "RiSetShowCadr")).size() >= count) return true;
+            if (SquaresShown(Frames()).size() >= count) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     };
-    EXPECT_TRUE(SquaresShown(test::CallsOf(riya_->Trace(), "RiSetShowCadr")).empty()) << "nothing before a note";
+    EXPECT_TRUE(SquaresShown(Frames()).empty()) << "nothing before a note";
     Send({0x90, 36, 100});  // button 1
     EXPECT_TRUE(waitForSquares(1));
     Send({0x90, 37, 100});  // button 2, while 36 is still held
@@ -178,13 +136,13 @@ TEST_F(MidiPlayer, NotesAndAProgramChangeFireTheLiveButtonsScripts) {
     EXPECT_TRUE(waitForSquares(3));
     ASSERT_EQ(Finish(), 0) << test::ReadFileBytes(temp_.File("stderr.txt"));
 
-    const std::vector<int> shown = SquaresShown(test::CallsOf(riya_->Trace(), "RiSetShowCadr"));
+    const std::vector<int> shown = SquaresShown(Frames());
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_GT(shown[1], shown[0]) << "two's square is the larger";
     EXPECT_LT(shown[2], shown[0]) << "three's square is the smallest";
     const std::vector<std::string> log = Log();
-    EXPECT_TRUE(Contains(log, "Midi::Midi(): MIDI device 0 successfully opened."));
-    EXPECT_TRUE(Contains(log, "Midi::Midi(): MIDI input started for device 0"));
+    EXPECT_THAT(log, test::LogHas("Midi::Midi(): MIDI device 0 successfully opened."));
+    EXPECT_THAT(log, test::LogHas("Midi::Midi(): MIDI input started for device 0"));
     EXPECT_NE(test::ReadFileBytes(temp_.File("stdout.txt")).find("title: Three\n"), std::string::npos);
 }
 

@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/headless_player.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/osc_surface.h"
 #include "support/player_process.h"
 #include "support/riya_trace.h"
@@ -29,40 +31,19 @@ bool Lit(const test::RiyaCall& frame) {
                        [](const std::array<int, 6>& p) { return p[2] != 0 || p[3] != 0 || p[4] != 0; });
 }
 
-class OscHeadless : public ::testing::Test {
+class OscHeadless : public test::HeadlessPlayerTest {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
+        HeadlessPlayerTest::SetUp();
+        if (IsSkipped()) return;
         if (std::system("command -v oscsend >/dev/null 2>&1") != 0) GTEST_SKIP() << "oscsend (liblo-tools) missing";
-        home_ = temp_.File("home");
-        std::filesystem::create_directory(home_);
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(temp_);
         port_ = test::FreeLoopbackPort();
         ASSERT_GT(port_, 0);
     }
 
-    std::string HomeFile(const std::string& name) const { return home_ + "/" + name; }
-
-    std::vector<std::string> Log() const {
-        return test::CrLfLines(test::ReadFileBytes(HomeFile("VYR_Player_log.txt")));
-    }
-    bool Logged(const std::string& line) const {
-        const auto log = Log();
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
-    bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000 && player_.Running(); ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
-
     void Launch(const std::string& arguments) {
-        std::filesystem::remove(HomeFile("VYR_Player_log.txt"));
-        ASSERT_TRUE(player_.Start("env VYR_PLAYER_HOME='" + home_ + "' '" + VYR_PLAYER_PATH +
-                                  "' --headless --realtime " + arguments + " >'" + temp_.File("stdout.txt") +
-                                  "' 2>'" + temp_.File("stderr.txt") + "'"));
+        std::filesystem::remove(HomeFile(kPlayerLogName));
+        ASSERT_TRUE(HeadlessPlayerTest::Launch("--realtime " + arguments));
     }
 
     // oscsend, liblo's own client, to the player.
@@ -71,34 +52,17 @@ protected:
         return std::system(command.c_str()) == 0;
     }
 
-    std::vector<test::RiyaCall> Frames() const { return test::CallsOf(riya_->Trace(), "RiSetShowCadr"); }
-
-    test::TempHome temp_;
-    std::string home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
-    test::PlayerProcess player_;
     test::OscSurface surface_;
     int port_ = 0;
 };
 
 TEST_F(OscHeadless, CuesBlackoutFeedbackAndAFloodOfGarbage) {
-    // A first run writes the configuration file the test then edits.
-    Launch("--ticks 1");
-    ASSERT_EQ(player_.Wait(std::chrono::seconds(20)), 0);
-    std::filesystem::create_directory(HomeFile("shows"));
-    ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), "DISPLAY_LASER", "1"));
-    ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), "CONTENT_DIRECTORY_NAME", HomeFile("shows/")));
-    test::WriteFileBytes(HomeFile("shows/square.ild"), test::SquareIlda(2));
-    test::WriteFileBytes(HomeFile("shows/idle.cts"), "VYR_PLAYER_SCRIPT\r\nJD 1000\r\n");
-    test::WriteFileBytes(HomeFile("shows/cue.cts"),
-                         "VYR_PLAYER_SCRIPT\r\nRIF 1 square.ild 1\r\nSCF 1 1.0 JD 1000\r\n");
-    test::WriteFileBytes(HomeFile("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 idle.cts Idle\r\n"
-                                               "PAGE 2\r\n3 cue.cts Three\r\n");
-    std::filesystem::remove(riya_->TracePath());
+    WriteCueShow();
 
     Launch("--osc-port " + std::to_string(port_) + " '" + HomeFile("show.clv") + "'");
     const std::string listening = "OpenShowControl(): OSC server listening on 127.0.0.1:" + std::to_string(port_) + ".";
-    ASSERT_TRUE(WaitFor([&] { return Logged(listening); })) << test::ReadFileBytes(temp_.File("stderr.txt"));
+    ASSERT_TRUE(WaitFor([&] { return test::LineCount(Log(), listening) > 0; }))
+        << test::ReadFileBytes(temp_.File("stderr.txt"));
 
     // The surface subscribes and gets the whole status.
     ASSERT_TRUE(surface_.SendMessage(port_, lo_message_new(), "/vyr/subscribe"));

@@ -8,45 +8,29 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/application.h"
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "content/ilda_reader.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
 #include "playback/main_loop.h"
-#include "support/fake_host.h"
 #include "support/ilda_bytes.h"
-#include "support/riya_trace.h"
-#include "support/temp_home.h"
+#include "support/log_lines.h"
+#include "support/view_rig.h"
 
 namespace vyr {
 namespace {
 
-int Count(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
-class RecordingView : public ::testing::Test {
+class RecordingView : public test::ViewInHome {
 protected:
-    void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(home_);
-        libraries_ = MakePlayerLibraryLoader();
-    }
-
     // Starts the player with `frames` as the frame limit and the laser on,
     // playing a square.
     void StartPlaying(std::uint16_t frames) {
         Settings settings;
         settings.RECORD_FRAMES_TO_WRITE = frames;
         settings.DISPLAY_LASER = 1;
-        ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
+        WriteSettings(settings);
         const std::string show = home_.File("show.ild");
         test::WriteFileBytes(show, test::SquareIlda(2));
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string());
-        ASSERT_TRUE(app_->Start({show}));
-        view_ = app_->View();
+        StartView({show});
         ASSERT_TRUE(host_.Running(DISPLAY_TIMER));
     }
 
@@ -54,23 +38,13 @@ protected:
         host_.answers.push_back(path);
         ASSERT_TRUE(view_->OnCommand(kCmdRecord));
     }
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i) view_->OnTimer(DISPLAY_TIMER);
-    }
+    void Ticks(int n) { Tick(n); }
     std::unique_ptr<FrameSequence> ReadBack(const std::string& path) {
         std::unique_ptr<FrameSequence> sequence;
         EXPECT_EQ(DoReadILDAFile(path, sequence), 1);
         return sequence;
     }
-    int FramesSentToTheDac() const { return static_cast<int>(test::CallsOf(riya_->Trace(), "RiSetShowCadr").size()); }
-
-    test::TempHome home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    NullMidiService midi_;
-    test::FakeHost host_;
-    std::unique_ptr<Application> app_;
-    COrbit3DView* view_ = nullptr;
+    int FramesSentToTheDac() const { return static_cast<int>(Frames().size()); }
 };
 
 TEST_F(RecordingView, TheRecordCommandRecordsEachTickAndTheLimitClosesTheTrackList) {
@@ -82,11 +56,11 @@ TEST_F(RecordingView, TheRecordCommandRecordsEachTickAndTheLimitClosesTheTrackLi
     EXPECT_EQ(host_.panes[0], "Recording to take.ild (0 of 3 frames)");
     Ticks(2);
     EXPECT_EQ(host_.panes[0], "Recording to take.ild (2 of 3 frames)");
-    EXPECT_EQ(Count(home_.LogLines(), "Entering OnFileClosetracklist()"), 0);
+    EXPECT_THAT(home_, test::LogHas("Entering OnFileClosetracklist()", 0));
     Ticks(1);
 
     // The third frame closed the track list: playback stopped, the tracks stayed.
-    EXPECT_EQ(Count(home_.LogLines(), "Entering OnFileClosetracklist()"), 1);
+    EXPECT_THAT(home_, test::LogHas("Entering OnFileClosetracklist()", 1));
     EXPECT_FALSE(host_.Running(DISPLAY_TIMER));
     EXPECT_EQ(view_->tracks().count, 1);
     EXPECT_EQ(view_->recording().file, nullptr);
@@ -157,7 +131,7 @@ TEST_F(RecordingView, AWriteFailureStopsTheRecordingButNotTheShow) {
         EXPECT_EQ(view_->recording().file, nullptr);
         const std::string text =
             "Recording: Unable to write ILDA file " + c.path + " (" + c.reason + "); recording stopped.";
-        EXPECT_EQ(Count(home_.LogLines(), text), 1);
+        EXPECT_THAT(home_, test::LogHas(text, 1));
         EXPECT_EQ(host_.messages, std::vector<std::string>{text});
         // The show goes on: the timers run and the DAC gets every tick.
         EXPECT_TRUE(host_.Running(DISPLAY_TIMER));

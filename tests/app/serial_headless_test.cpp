@@ -16,6 +16,7 @@
 
 #include "support/headless_player.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/pty_pair.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
@@ -33,45 +34,25 @@ protected:
         if (!pty_.Ok()) GTEST_SKIP() << "no pseudo-terminals";
     }
 
-    // Starts the player; Wait() ends it.
+    // Starts the player in the background; Wait() waits for its end.
     void Launch(const std::string& arguments) {
         // The log of the run before must not be taken for this run's.
-        std::filesystem::remove(HomeFile("VYR_Player_log.txt"));
-        const std::string command = PlayerCommand(arguments);
-        runner_ = std::thread([this, command] {
-            const int raw = std::system(command.c_str());
-            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        });
+        std::filesystem::remove(HomeFile(kPlayerLogName));
+        ASSERT_TRUE(HeadlessPlayerTest::Launch(arguments));
     }
-    int Wait() {
-        if (runner_.joinable()) runner_.join();
-        return status_;
-    }
-    void TearDown() override { Wait(); }
+    int Wait() { return player_.Wait(std::chrono::seconds(60)); }
 
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> log = Log();
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
     // Waits for the player to log `line`; false if it ends first.
     bool WaitForLine(const std::string& line) {
-        for (int i = 0; i < 1000; ++i) {
-            if (Logged(line)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return WaitFor([&] { return test::LineCount(Log(), line) > 0; });
     }
 
     void SetConfig(const std::map<std::string, std::string>& changes) {
-        for (const auto& [key, value] : changes) {
-            ASSERT_TRUE(test::SetConfigurationValue(HomeFile("VYR_Player.ini"), key, value)) << key;
-        }
+        for (const auto& [key, value] : changes) HeadlessPlayerTest::SetConfig(key, value);
     }
 
     test::PtyPair pty_;
     test::ComPortVariable com1_{1, pty_.SlavePath()};
-    std::thread runner_;
-    int status_ = -1;
 };
 
 TEST_F(SerialHeadless, TheLineIsOpenedUsedAndItsSettingsSaved) {
@@ -98,7 +79,7 @@ TEST_F(SerialHeadless, TheLineIsOpenedUsedAndItsSettingsSaved) {
                                        "OnInitialUpdate(): COM Setup() failed.",
                                        "OnInitialUpdate(): COM SetupHandshaking() failed.",
                                        "An internal error occurred."}) {
-        EXPECT_FALSE(Logged(failure)) << failure;
+        EXPECT_THAT(Log(), ::testing::Not(test::LogHas(failure))) << failure;
     }
     EXPECT_EQ(test::ReadFileBytes(temp_.File("stderr.txt")), "");
     EXPECT_EQ(log.back(), "Terminating program VYR_Player...");
@@ -113,7 +94,7 @@ TEST_F(SerialHeadless, TheLineIsOpenedUsedAndItsSettingsSaved) {
     // The port was released at shutdown: the next start takes it again.
     Launch("--ticks 1");
     ASSERT_EQ(Wait(), 0);
-    EXPECT_FALSE(Logged("OnInitialUpdate(): Unable to open COM-port."));
+    EXPECT_THAT(Log(), ::testing::Not(test::LogHas("OnInitialUpdate(): Unable to open COM-port.")));
 }
 
 TEST_F(SerialHeadless, PageAndCueFromTheLinePlayTheButtonsScriptAtOnce) {
@@ -157,8 +138,8 @@ TEST_F(SerialHeadless, PageAndCueFromTheLinePlayTheButtonsScriptAtOnce) {
         EXPECT_TRUE(lit(*frame));
         EXPECT_EQ(frame->points.size(), first->points.size());
     }
-    EXPECT_TRUE(Logged("OnInitialUpdate(): Initial values restored."));
-    EXPECT_FALSE(Logged("OnInitialUpdate(): Unable to open COM-port."));
+    EXPECT_THAT(Log(), test::LogHas("OnInitialUpdate(): Initial values restored."));
+    EXPECT_THAT(Log(), ::testing::Not(test::LogHas("OnInitialUpdate(): Unable to open COM-port.")));
 }
 
 TEST_F(SerialHeadless, AControllerThatHangsUpIsLoggedOnceAndThePlayerPlaysOn) {

@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
 #include "app/config_file.h"
 #include "app/orbit3d_view.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
-#include "support/fake_host.h"
 #include "support/fake_show_control.h"
 #include "support/ilda_bytes.h"
-#include "support/riya_trace.h"
-#include "support/temp_home.h"
+#include "support/log_lines.h"
+#include "support/stand_in_windows.h"
+#include "support/view_rig.h"
 
 namespace vyr {
 namespace {
@@ -27,10 +24,6 @@ namespace {
 using test::Float;
 using test::Int;
 using test::Text;
-
-int CountOf(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
 
 bool Lit(const test::RiyaCall& frame) {
     return std::any_of(frame.points.begin(), frame.points.end(),
@@ -43,29 +36,11 @@ int Brightest(const test::RiyaCall& frame) {
     return most;
 }
 
-// Windows that are nothing but their lifetime: the preference sheet's state is what is tested.
-class NoWindows final : public DialogWindowFactory {
-    struct Window final : DialogWindow {
-        void Show() override {}
-    };
-
-public:
-    std::unique_ptr<DialogWindow> CreateAbstractControlWindow(CAbstractControl&, std::function<void()>) override {
-        return std::make_unique<Window>();
-    }
-    std::unique_ptr<DialogWindow> CreatePreferencesWindow(CPreferenceSheet&, std::function<void()>) override {
-        return std::make_unique<Window>();
-    }
-    void RunSelectPortDialog(CSelectPortDialog&) override {}
-    void RunAboutBox() override {}
-};
-
-class ShowControlViewTest : public ::testing::Test {
+class ShowControlViewTest : public test::ViewInHome {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(home_);
-        libraries_ = MakePlayerLibraryLoader();
+        ViewInHome::SetUp();
+        if (IsSkipped()) return;
         settings_.CONTENT_DIRECTORY_NAME = home_.Path().string() + "/";
         settings_.DISPLAY_LASER = 1;
         test::WriteFileBytes(home_.File("square.ild"), test::SquareIlda());
@@ -74,22 +49,13 @@ protected:
         test::WriteFileBytes(home_.File("show.clv"), "VYR_PLAYER_LIVE_CONTROL\r\nPAGE 1\r\n1 idle.cts Idle\r\n"
                                                      "2 show.cts Two\r\nPAGE 2\r\n5 show.cts Five\r\n");
     }
-    void TearDown() override { app_.reset(); }
 
     void Start(bool withShow = true) {
-        ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings_));
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string(), nullptr,
-                                             nullptr, ShowControlServices{&osc_, &dmx_});
-        app_->SetDialogWindows(&windows_);
-        ASSERT_TRUE(app_->Start(withShow ? std::vector<std::string>{home_.File("show.clv")}
-                                         : std::vector<std::string>{}));
-        view_ = app_->View();
+        WriteSettings(settings_);
+        StartView(withShow ? std::vector<std::string>{home_.File("show.clv")} : std::vector<std::string>{},
+                  {.dialogWindows = &windows_, .showControl = {&osc_, &dmx_}});
     }
 
-    std::vector<test::RiyaCall> Frames() const { return test::CallsOf(riya_->Trace(), "RiSetShowCadr"); }
-    void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) view_->OnTimer(DISPLAY_TIMER);
-    }
     // Presses button 2 of page 1 (the square) and lets it draw.
     void PlaySquare() {
         osc_.Receive("/vyr/cue", {Int(1), Int(2)});
@@ -97,17 +63,10 @@ protected:
         ASSERT_TRUE(Lit(Frames().back()));
     }
 
-    test::TempHome home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    NullMidiService midi_;
-    test::FakeHost host_;
     test::FakeOscService osc_;
     test::FakeDmxService dmx_;
-    NoWindows windows_;
+    test::StandInWindows windows_;
     Settings settings_;
-    std::unique_ptr<Application> app_;
-    COrbit3DView* view_ = nullptr;
 };
 
 TEST_F(ShowControlViewTest, OffByDefaultAndTheFileStaysAsItWas) {
@@ -162,10 +121,10 @@ TEST_F(ShowControlViewTest, OscSelectsPagesPressesCuesRunsCommandsAndIgnoresRele
     osc_.Receive("/nope", {Int(1)});
     osc_.Receive("/vyr/command", {Int(99)});
     const auto log = home_.LogLines();
-    EXPECT_EQ(CountOf(log, "OnOscMessage(): Number out of range for /vyr/page"), 1);
-    EXPECT_EQ(CountOf(log, "OnOscMessage(): Wrong arguments for /vyr/cue"), 1);
-    EXPECT_EQ(CountOf(log, "OnOscMessage(): Unknown address /nope"), 1);
-    EXPECT_EQ(CountOf(log, "OnOscMessage(): No such command 99"), 1);
+    EXPECT_THAT(log, test::LogHas("OnOscMessage(): Number out of range for /vyr/page", 1));
+    EXPECT_THAT(log, test::LogHas("OnOscMessage(): Wrong arguments for /vyr/cue", 1));
+    EXPECT_THAT(log, test::LogHas("OnOscMessage(): Unknown address /nope", 1));
+    EXPECT_THAT(log, test::LogHas("OnOscMessage(): No such command 99", 1));
     EXPECT_EQ(panel->currentPage, 1);
     EXPECT_EQ(panel->queButton, 2);
 }
@@ -312,18 +271,18 @@ TEST_F(ShowControlViewTest, AnOutageOfTheDmxServerIsLoggedOnceAndShown) {
     EXPECT_EQ(host_.panes[5], "DMX: 7 (olad lost)");
     dmx_.handlers.state(DmxLinkState::kConnected, "");
     const auto log = home_.LogLines();
-    EXPECT_EQ(CountOf(log, unreachable), 1);
-    EXPECT_EQ(CountOf(log, lost), 1);
-    EXPECT_EQ(CountOf(log, "OnDmxState(): Receiving DMX universe 7 from olad."), 2);
+    EXPECT_THAT(log, test::LogHas(unreachable, 1));
+    EXPECT_THAT(log, test::LogHas(lost, 1));
+    EXPECT_THAT(log, test::LogHas("OnDmxState(): Receiving DMX universe 7 from olad.", 2));
 }
 
 TEST_F(ShowControlViewTest, APortThatCannotBeOpenedIsLoggedAndShown) {
     settings_.OSC_PORT = 9000;
     osc_.failWith = "Address already in use";
     Start(false);
-    EXPECT_EQ(CountOf(home_.LogLines(), "OpenShowControl(): Unable to open the OSC port 127.0.0.1:9000: Address "
-                                        "already in use"),
-              1);
+    EXPECT_THAT(home_, test::LogHas("OpenShowControl(): Unable to open the OSC port 127.0.0.1:9000: Address "
+                                    "already in use",
+                                    1));
     EXPECT_EQ(host_.panes[5], "OSC: failed");
 }
 

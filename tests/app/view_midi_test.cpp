@@ -9,46 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
 #include "app/config_file.h"
 #include "support/ilda_bytes.h"
 #include "app/orbit3d_view.h"
-#include "platform/posix/shared_library_dlopen.h"
-#include "support/fake_host.h"
 #include "support/fake_midi_service.h"
-#include "support/riya_trace.h"
-#include "support/temp_home.h"
+#include "support/log_lines.h"
+#include "support/view_rig.h"
 
 namespace vyr {
 namespace {
 
-std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
-    const auto it = std::find(lines.begin(), lines.end(), line);
-    return it == lines.end() ? -1 : it - lines.begin();
-}
-
-class ViewMidi : public ::testing::Test {
+class ViewMidi : public test::ViewInHome {
 protected:
-    void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(home_);
-        libraries_ = MakePlayerLibraryLoader();
-    }
-
     void Start(unsigned devices) {
         midi_ = std::make_unique<test::FakeMidiService>(devices);
-        app_ = std::make_unique<Application>(host_, *libraries_, *midi_, FileDurability{}, home_.Path().string());
-        ASSERT_TRUE(app_->Start({}));
-        view_ = app_->View();
+        StartView({}, {.midi = midi_.get()});
     }
 
-    test::TempHome home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    test::FakeHost host_;
     std::unique_ptr<test::FakeMidiService> midi_;
-    std::unique_ptr<Application> app_;
-    COrbit3DView* view_ = nullptr;
 };
 
 TEST_F(ViewMidi, DevicesOpenAtStartUpAndTheirCountIsShown) {
@@ -56,12 +34,12 @@ TEST_F(ViewMidi, DevicesOpenAtStartUpAndTheirCountIsShown) {
     ASSERT_NE(view_->midi(), nullptr);
     EXPECT_EQ(host_.panes[3], "MIDI: 2");
     const std::vector<std::string> log = home_.LogLines();
-    const std::ptrdiff_t started = IndexOf(log, "Midi::Midi(): MIDI input started for device 1");
-    const std::ptrdiff_t created = IndexOf(log, "Midi object successfully created and initialized.");
+    const std::ptrdiff_t started = test::LineIndex(log, "Midi::Midi(): MIDI input started for device 1");
+    const std::ptrdiff_t created = test::LineIndex(log, "Midi object successfully created and initialized.");
     ASSERT_GE(started, 0);
     EXPECT_EQ(created, started + 1);
-    EXPECT_GT(IndexOf(log, "Starting program VYR_Player from directory"), created);
-    EXPECT_EQ(IndexOf(log, "No MIDI devices opened."), -1);
+    EXPECT_GT(test::LineIndex(log, "Starting program VYR_Player from directory"), created);
+    EXPECT_THAT(log, ::testing::Not(test::LogHas("No MIDI devices opened.")));
 }
 
 TEST_F(ViewMidi, WithoutDevicesThereIsNoMidiObject) {
@@ -69,9 +47,9 @@ TEST_F(ViewMidi, WithoutDevicesThereIsNoMidiObject) {
     EXPECT_EQ(view_->midi(), nullptr);
     EXPECT_EQ(host_.panes[3], "MIDI: 0");
     const std::vector<std::string> log = home_.LogLines();
-    const std::ptrdiff_t none = IndexOf(log, "No MIDI devices currently connected.");
+    const std::ptrdiff_t none = test::LineIndex(log, "No MIDI devices currently connected.");
     ASSERT_GE(none, 0);
-    EXPECT_EQ(IndexOf(log, "No MIDI devices opened."), none + 1);
+    EXPECT_EQ(test::LineIndex(log, "No MIDI devices opened."), none + 1);
     // Playing, pausing and ticking without MIDI input are as ever.
     view_->OnDisplayPlay();
     view_->OnTimer(1);

@@ -6,46 +6,26 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/application.h"
 #include "app/config_file.h"
 #include "app/main_window.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
 #include "render/palettes.h"
-#include "support/fake_host.h"
 #include "support/ilda_bytes.h"
-#include "support/riya_trace.h"
-#include "support/temp_home.h"
+#include "support/log_lines.h"
+#include "support/view_rig.h"
 
 namespace vyr {
 namespace {
 
-using test::FakeHost;
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // A started player in a temporary home with the simulated DAC.
-class ViewTest : public ::testing::Test {
+class ViewTest : public test::ViewInHome {
 protected:
-    void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(home_);
-        libraries_ = MakePlayerLibraryLoader();
-    }
-
-    void Start(const std::vector<std::string>& words = {}) {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string());
-        ASSERT_TRUE(app_->Start(words));
-        view_ = app_->View();
-    }
+    void Start(const std::vector<std::string>& words = {}) { StartView(words); }
 
     // A configuration file with the given changes from the defaults.
     void Configure(void (*change)(Settings&)) {
         Settings settings;
         change(settings);
-        ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
+        WriteSettings(settings);
     }
 
     std::string WriteShow(const std::string& name, const std::string& bytes) {
@@ -58,14 +38,6 @@ protected:
         host_.answers.push_back(path);
         ASSERT_TRUE(view_->OnCommand(command));
     }
-
-    test::TempHome home_;
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    FakeHost host_;
-    NullMidiService midi_;
-    std::unique_ptr<Application> app_;
-    COrbit3DView* view_ = nullptr;
 };
 
 TEST_F(ViewTest, StartUpShowsTheStatusPanesAndInstallsOnlyTheCleanUpTimer) {
@@ -171,7 +143,7 @@ TEST_F(ViewTest, CancelledDialogsAreLoggedPerCommand) {
     };
     for (const auto& [command, line] : cases) {
         ASSERT_TRUE(view_->OnCommand(command));
-        EXPECT_TRUE(HasLine(home_.LogLines(), line)) << line;
+        EXPECT_THAT(home_, test::LogHas(line)) << line;
     }
     EXPECT_EQ(view_->tracks().count, 0);
     EXPECT_EQ(host_.title, "");
@@ -179,11 +151,11 @@ TEST_F(ViewTest, CancelledDialogsAreLoggedPerCommand) {
 
 TEST_F(ViewTest, TextFilesNeedTheDefaultFont) {
     Start();
-    EXPECT_TRUE(HasLine(home_.LogLines(), "Unable to successfully read in font file " + home_.File("default_font.ild")));
+    EXPECT_THAT(home_, test::LogHas("Unable to successfully read in font file " + home_.File("default_font.ild")));
     ASSERT_TRUE(view_->OnCommand(kCmdOpenText));
     EXPECT_TRUE(host_.dialogs.empty());
     EXPECT_EQ(host_.messages, std::vector<std::string>{"Font not properly initialized; scrolling text is disabled."});
-    EXPECT_TRUE(HasLine(home_.LogLines(), "Font not properly initialized; scrolling text is disabled."));
+    EXPECT_THAT(home_, test::LogHas("Font not properly initialized; scrolling text is disabled."));
     EXPECT_EQ(view_->tracks().count, 0);
 }
 
@@ -237,11 +209,11 @@ TEST_F(ViewTest, ClockRunsWhilePlayingSurvivesPauseAndIsResetByClose) {
     for (int i = 0; i < 6000; ++i) view_->OnTimer(4);
     EXPECT_EQ(host_.panes[4], " 00:01:00:00 ");
 
-    const std::size_t framesBefore = test::CallsOf(riya_->Trace(), "RiSetShowCadr").size();
+    const std::size_t framesBefore = Frames().size();
     ASSERT_TRUE(view_->OnCommand(kCmdPause));
     EXPECT_FALSE(host_.Running(1) || host_.Running(2) || host_.Running(4));
     // Pause darkens the DAC with one blank point.
-    const auto frames = test::CallsOf(riya_->Trace(), "RiSetShowCadr");
+    const auto frames = Frames();
     ASSERT_EQ(frames.size(), framesBefore + 1);
     EXPECT_EQ(frames.back().points, (std::vector<std::array<int, 6>>{{2048, 2048, 0, 0, 0, 0}}));
     EXPECT_EQ(view_->loop().playing, 0);
@@ -257,7 +229,7 @@ TEST_F(ViewTest, ClockRunsWhilePlayingSurvivesPauseAndIsResetByClose) {
     EXPECT_EQ(view_->tracks().GetTrack(1), nullptr);
     EXPECT_EQ(host_.title, "");
     EXPECT_FALSE(host_.Running(1));
-    EXPECT_TRUE(HasLine(home_.LogLines(), "Entering OnFileClosetracklist()"));
+    EXPECT_THAT(home_, test::LogHas("Entering OnFileClosetracklist()"));
 }
 
 TEST_F(ViewTest, ClockShowsHoursMinutesSecondsAndHundredths) {
@@ -329,7 +301,7 @@ TEST_F(ViewTest, AnOpenedScriptDrivesTheTracksAndRewindStartsItAgain) {
     Open(kCmdOpenCts, WriteShow("show.cts", "VYR_PLAYER_SCRIPT\r\nSCF 1 1.0 JD 2\r\n"));
     EXPECT_EQ(host_.title, home_.File("show.cts"));
     view_->OnDisplayPlay();
-    auto frames = [&] { return test::CallsOf(riya_->Trace(), "RiSetShowCadr").size(); };
+    auto frames = [&] { return Frames().size(); };
     const std::size_t before = frames();
     // The JD tick and two held ticks are drawn; at its end the script draws nothing.
     for (int tick = 0; tick < 5; ++tick) view_->OnTimer(DISPLAY_TIMER);
@@ -355,7 +327,7 @@ TEST_F(ViewTest, AScriptWithAWrongHeaderIsStoppedAndReported) {
     view_->OnDisplayPlay();
     view_->OnTimer(DISPLAY_TIMER);
     EXPECT_EQ(host_.messages, std::vector<std::string>{"ReadCtsFile(): Invalid CTS header info."});
-    EXPECT_TRUE(HasLine(home_.LogLines(), "ReadCtsFile(): Invalid CTS header info."));
+    EXPECT_THAT(home_, test::LogHas("ReadCtsFile(): Invalid CTS header info."));
     EXPECT_FALSE(view_->script().playing);
     EXPECT_FALSE(view_->tracks().GetTrack(1)->settings.Armed());
     EXPECT_EQ(view_->tracks().GetTrack(1)->settings.colorFactor, 0.0f);

@@ -11,6 +11,7 @@
 #include "content/ilda_reader.h"
 #include "support/fake_host.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/temp_home.h"
 
 namespace vyr {
@@ -18,10 +19,6 @@ namespace {
 
 using test::Byte;
 using test::Word;
-
-int Count(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
 
 // A recorder section header as the file must hold it.
 std::string RecordedHeader(const std::string& name, int points, int number, int total) {
@@ -86,7 +83,7 @@ TEST_F(IldaRecorderTest, ThreeOfThreeFramesEndByThemselvesWithTheEndMarker) {
     EXPECT_TRUE(stats.endMarker);
     ASSERT_EQ(sequence->Size(), 3u);
     EXPECT_EQ(sequence->Frames().front().Points()[0].status, 0x4005);
-    EXPECT_EQ(Count(home_.LogLines(), "Saving ILDA file: " + Path()), 1);
+    EXPECT_THAT(home_, test::LogHas("Saving ILDA file: " + Path(), 1));
 }
 
 TEST_F(IldaRecorderTest, AnEarlyEndPatchesEveryHeaderToTheFramesWritten) {
@@ -112,9 +109,9 @@ TEST_F(IldaRecorderTest, FrameLimitAboveTheTableIsLimitedAndZeroRecordsNothing) 
     recorder_.OnDisplayRecord();
     ASSERT_TRUE(recorder_.Recording());
     EXPECT_EQ(state_.framesToWrite, 1000);
-    EXPECT_EQ(Count(home_.LogLines(),
-                    "OnDisplayRecord(): RECORD_FRAMES_TO_WRITE 5000 is more than 1000; recording 1000 frames."),
-              1);
+    EXPECT_THAT(
+        home_,
+        test::LogHas("OnDisplayRecord(): RECORD_FRAMES_TO_WRITE 5000 is more than 1000; recording 1000 frames.", 1));
     Frame({{5, 5, 5, 0x4000}});
     recorder_.Finish();
     EXPECT_EQ(test::ReadFileBytes(Path()).substr(28, 2), Word(1));
@@ -125,7 +122,7 @@ TEST_F(IldaRecorderTest, FrameLimitAboveTheTableIsLimitedAndZeroRecordsNothing) 
     EXPECT_FALSE(recorder_.Recording());
     EXPECT_TRUE(host_.dialogs.empty()) << "no file is asked for";
     EXPECT_EQ(host_.messages, (std::vector<std::string>{"OnDisplayRecord(): RECORD_FRAMES_TO_WRITE is 0; nothing is recorded."}));
-    EXPECT_EQ(Count(home_.LogLines(), "OnDisplayRecord(): RECORD_FRAMES_TO_WRITE is 0; nothing is recorded."), 1);
+    EXPECT_THAT(home_, test::LogHas("OnDisplayRecord(): RECORD_FRAMES_TO_WRITE is 0; nothing is recorded.", 1));
 }
 
 TEST_F(IldaRecorderTest, TheDialogIsAskedForAnIldaFileAndACancelOnlyLogs) {
@@ -137,7 +134,7 @@ TEST_F(IldaRecorderTest, TheDialogIsAskedForAnIldaFileAndACancelOnlyLogs) {
     EXPECT_EQ(request.filters[0].text, "ILDA laser display files *.ild");
     EXPECT_FALSE(request.mustExist);
     EXPECT_FALSE(recorder_.Recording());
-    EXPECT_EQ(Count(home_.LogLines(), "OnDisplayRecord(): GetSaveFileName() failed."), 1);
+    EXPECT_THAT(home_, test::LogHas("OnDisplayRecord(): GetSaveFileName() failed.", 1));
     EXPECT_TRUE(host_.messages.empty());
 
     // A file that cannot be created: logged, shown, nothing recorded.
@@ -146,8 +143,8 @@ TEST_F(IldaRecorderTest, TheDialogIsAskedForAnIldaFileAndACancelOnlyLogs) {
     recorder_.OnDisplayRecord();
     EXPECT_FALSE(recorder_.Recording());
     const std::vector<std::string> log = home_.LogLines();
-    EXPECT_EQ(Count(log, "Saving ILDA file: " + unreachable), 1);
-    EXPECT_EQ(Count(log, "OnDisplayRecord(): Unable to open file " + unreachable), 1);
+    EXPECT_THAT(log, test::LogHas("Saving ILDA file: " + unreachable, 1));
+    EXPECT_THAT(log, test::LogHas("OnDisplayRecord(): Unable to open file " + unreachable, 1));
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_EQ(host_.messages[0], "OnDisplayRecord(): Unable to open file " + unreachable + " (No such file or directory)");
 }
@@ -175,7 +172,7 @@ TEST_F(IldaRecorderTest, AFrameOfMoreThan65535PointsKeepsTheFirst65535) {
     Frame({{1, 1, 1, 0x4000}});
     recorder_.Finish();
     const std::string line = "Recording: a frame has more than 65535 points; the rest of it is not recorded in " + Path();
-    EXPECT_EQ(Count(home_.LogLines(), line), 1) << "once per recording";
+    EXPECT_THAT(home_, test::LogHas(line, 1)) << "once per recording";
     std::unique_ptr<FrameSequence> sequence;
     ASSERT_EQ(DoReadILDAFile(Path(), sequence), 1);
     ASSERT_EQ(sequence->Size(), 3u);
@@ -206,7 +203,7 @@ TEST_F(IldaRecorderTest, AWriteFailureIsReportedOnceAndEndsTheRecording) {
     Frame({{1, 2, 3, 0x4000}});
     EXPECT_FALSE(recorder_.Recording());
     const std::string text = "Recording: Unable to write ILDA file /dev/full (No space left on device); recording stopped.";
-    EXPECT_EQ(Count(home_.LogLines(), text), 1);
+    EXPECT_THAT(home_, test::LogHas(text, 1));
     EXPECT_EQ(host_.messages, std::vector<std::string>{text});
     EXPECT_EQ(host_.panes[0], "Recording to full stopped: No space left on device");
     // Nothing more happens on the next ticks.
@@ -226,7 +223,7 @@ TEST_F(IldaRecorderTest, ARecordingWhoseFolderIsRemovedStopsWithTheReason) {
     EXPECT_FALSE(recorder_.Recording());
     const std::string text =
         "Recording: Unable to write ILDA file " + path + " (No such file or directory); recording stopped.";
-    EXPECT_EQ(Count(home_.LogLines(), text), 1);
+    EXPECT_THAT(home_, test::LogHas(text, 1));
     EXPECT_EQ(host_.messages, std::vector<std::string>{text});
 }
 

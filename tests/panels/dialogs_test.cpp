@@ -19,6 +19,7 @@
 #include "render/device_riya.h"
 #include "support/fake_host.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/playback_hooks.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
@@ -35,10 +36,6 @@ struct NoComPort final : ComSettingsControl {
     int applies = 0;
 };
 
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // Windows that are nothing but their lifetime.
 class FakeWindows final : public DialogWindowFactory {
@@ -195,7 +192,7 @@ TEST_F(DialogsTest, ASheetWhoseWindowCannotBeMadeIsDiscardedAndWithoutWindowsOnl
     windows_.failCreate = true;
     view_->OnCommand(kCmdPreferences);
     EXPECT_TRUE(view_->dialogs().Sheets().empty());
-    EXPECT_TRUE(Has(home_.LogLines(), "OnOptionsPreferences(): Create() failed."));
+    EXPECT_THAT(home_, test::LogHas("OnOptionsPreferences(): Create() failed."));
 }
 
 TEST_F(DialogsTest, WithoutWindowsTheCommandsLogTheirLinesOnly) {
@@ -204,9 +201,9 @@ TEST_F(DialogsTest, WithoutWindowsTheCommandsLogTheirLinesOnly) {
     EXPECT_TRUE(view_->OnCommand(kCmdSelectPort));
     EXPECT_TRUE(view_->OnCommand(kCmdAbout));
     const std::vector<std::string> lines = home_.LogLines();
-    EXPECT_TRUE(Has(lines, "Entering OnOptionsPreferences()"));
-    EXPECT_TRUE(Has(lines, "Entering OnOptionsSelectport()"));
-    EXPECT_FALSE(Has(lines, "OnOptionsPreferences(): Create() failed."));
+    EXPECT_THAT(lines, test::LogHas("Entering OnOptionsPreferences()"));
+    EXPECT_THAT(lines, test::LogHas("Entering OnOptionsSelectport()"));
+    EXPECT_THAT(lines, ::testing::Not(test::LogHas("OnOptionsPreferences(): Create() failed.")));
     EXPECT_TRUE(view_->dialogs().Sheets().empty());
     EXPECT_EQ(host_.panes[0].find("Not available yet"), std::string::npos);
 }
@@ -377,7 +374,7 @@ TEST_F(DialogsTest, LiveControlPageWritesItsSettingsAndCutsTheDirectory) {
     // A very long directory survives the configuration file.
     page.SetContentDirectory(longName);
     app_->Close();
-    EXPECT_TRUE(Has(ConfigLines(), "CONTENT_DIRECTORY_NAME=" + std::string(199, 'd')));
+    EXPECT_THAT(ConfigLines(), test::LogHas("CONTENT_DIRECTORY_NAME=" + std::string(199, 'd')));
 }
 
 TEST_F(DialogsTest, RecordFramesAbove1000AreRefused) {
@@ -413,14 +410,14 @@ TEST_F(DialogsTest, ComApplyWithControlDisabledFailsAtSetupAndEnabledCannotOpen)
     EXPECT_FALSE(page.enabled);
     page.OnClick(CPrefProppageComSettings::kPort1 + 1);
     page.OnClick(CPrefProppageComSettings::kApply);
-    EXPECT_TRUE(Has(home_.LogLines(), "OnButtonComApply(): COM Setup() failed."));
+    EXPECT_THAT(home_, test::LogHas("OnButtonComApply(): COM Setup() failed."));
     EXPECT_TRUE(host_.messages.empty());
 
     page.OnClick(CPrefProppageComSettings::kEnabled);
     EXPECT_EQ(S().USE_SERIAL_PORT, 1);
     page.OnButtonComApply();
     EXPECT_EQ(host_.messages, std::vector<std::string>{"Unable to open COM-port"});
-    EXPECT_TRUE(Has(home_.LogLines(), "OnButtonComApply(): Unable to open COM-port."));
+    EXPECT_THAT(home_, test::LogHas("OnButtonComApply(): Unable to open COM-port."));
 
     // A sheet opened later shows the port chosen.
     CPrefProppageComSettings& later = OpenSheet().comSettings;
@@ -437,7 +434,7 @@ TEST_F(DialogsTest, WithoutAConfigurationFileNoAddressIsSelected) {
     EXPECT_TRUE(view_->OnCommand(kCmdSelectPort));
     EXPECT_EQ(windows_.selectPortRuns, 1);
     EXPECT_EQ(selected, -1);
-    EXPECT_TRUE(Has(home_.LogLines(), "Entering OnOptionsSelectport()"));
+    EXPECT_THAT(home_, test::LogHas("Entering OnOptionsSelectport()"));
 }
 
 TEST_F(DialogsTest, Address280SelectsItsButton) {
@@ -462,7 +459,7 @@ TEST_F(DialogsTest, TheAddressClickedLastIsSavedHoweverTheDialogCloses) {
     view_->OnCommand(kCmdSelectPort);
     EXPECT_EQ(view_->devices().slots[0]->basePort, 0x3C0);
     app_->Close();
-    EXPECT_TRUE(Has(ConfigLines(), "PORT_BASE_ADDRESS=960"));
+    EXPECT_THAT(ConfigLines(), test::LogHas("PORT_BASE_ADDRESS=960"));
 }
 
 TEST_F(DialogsTest, AboutRunsItsBox) {
@@ -484,7 +481,7 @@ TEST_F(DialogsTest, FocusingAnAbstractSlotOpensThePanelAndAnIldaFocusResetsIt) {
     CAbstractControl* panel = view_->dialogs().abstractControl();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(windows_.open, 1);
-    EXPECT_TRUE(Has(home_.LogLines(), "SetTrackFocus(): Creating abstract dialog"));
+    EXPECT_THAT(home_, test::LogHas("SetTrackFocus(): Creating abstract dialog"));
     auto* track = static_cast<Abstract*>(view_->tracks().GetTrack(1));
     EXPECT_EQ(panel->abstractTrack(), track);
     EXPECT_EQ(panel->edits[kSliderPointsPerFrame], track->pointsPerFrame);

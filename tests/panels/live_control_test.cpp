@@ -13,16 +13,13 @@
 #include "playback/main_loop.h"
 #include "render/device_setup.h"
 #include "support/fake_host.h"
+#include "support/log_lines.h"
 #include "support/playback_hooks.h"
 #include "support/render_stack.h"
 #include "support/temp_home.h"
 
 namespace vyr {
 namespace {
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 int OpenDescriptors() {
     int count = 0;
@@ -98,7 +95,7 @@ TEST_F(LiveControlTest, HeaderMustBeOneOfTheTwoWords) {
         EXPECT_EQ(std::count(log.begin(), log.end(), invalid) - before, c.ok ? 0 : 1);
     }
     EXPECT_FALSE(panel_.ReadCLVFile(home_.File("missing.clv")));
-    EXPECT_TRUE(HasLine(Log(), "ReadCLVFile(): Unable to open file " + home_.File("missing.clv")));
+    EXPECT_THAT(Log(), test::LogHas("ReadCLVFile(): Unable to open file " + home_.File("missing.clv")));
 }
 
 TEST_F(LiveControlTest, AFileLoadsLabelsAndScriptsAndShowsPageOne) {
@@ -168,7 +165,7 @@ TEST_F(LiveControlTest, BadEntriesFailTheLoadWithTheirLine) {
         SCOPED_TRACE(c.entries);
         panel_.ClearButtons();
         EXPECT_FALSE(Load("VYR_PLAYER_LIVE_CONTROL\n" + c.entries));
-        EXPECT_TRUE(HasLine(Log(), c.line));
+        EXPECT_THAT(Log(), test::LogHas(c.line));
         // Nothing reached page 1 from the bad entry.
         EXPECT_EQ(Label(1, 1), "(empty)");
     }
@@ -190,7 +187,7 @@ TEST_F(LiveControlTest, AnEntryCutOffAtTheEndIsNotLoaded) {
     ASSERT_TRUE(Load("VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 a.cts One\n2 b.cts"));
     EXPECT_EQ(Label(1, 1), "One");
     EXPECT_EQ(Label(1, 2), "(empty)");
-    EXPECT_TRUE(HasLine(Log(), "ReadCLVFile(): Incomplete button entry at the end of " + home_.File("show.clv")));
+    EXPECT_THAT(Log(), test::LogHas("ReadCLVFile(): Incomplete button entry at the end of " + home_.File("show.clv")));
 }
 
 TEST_F(LiveControlTest, ALabelOfTwoWordsShiftsTheRestOfTheFile) {
@@ -200,7 +197,7 @@ TEST_F(LiveControlTest, ALabelOfTwoWordsShiftsTheRestOfTheFile) {
     // "Show" is an entry numbered 0: button 2, script "2", label "b.cts";
     // "Second" then starts an entry that the file ends inside.
     EXPECT_EQ(Label(1, 2), "b.cts");
-    EXPECT_TRUE(HasLine(Log(), "ReadCLVFile(): Incomplete button entry at the end of " + home_.File("show.clv")));
+    EXPECT_THAT(Log(), test::LogHas("ReadCLVFile(): Incomplete button entry at the end of " + home_.File("show.clv")));
 }
 
 TEST_F(LiveControlTest, OnlyPageTwoDeclaredShowsAnEmptyPageOneThenTabFindsPageTwo) {
@@ -379,7 +376,7 @@ TEST_F(LiveControlTest, RightClickOnTheFrameLogsTheQueButton) {
     ASSERT_TRUE(Load("VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n7 a.cts A\n"));
     panel_.PressButton(7);
     panel_.OnNcRButtonDown();
-    EXPECT_TRUE(HasLine(Log(), "CLiveControl::OnNcRButtonDown() - Que button 7 currently selected."));
+    EXPECT_THAT(Log(), test::LogHas("CLiveControl::OnNcRButtonDown() - Que button 7 currently selected."));
 }
 
 TEST_F(LiveControlTest, TwelveFullPagesHoldNoDescriptors) {

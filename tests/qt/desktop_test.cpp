@@ -33,11 +33,9 @@
 #include "desktop/desktop_main.h"
 #include "desktop/desktop_player.h"
 #include "desktop/preview_widget.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
-#include "support/riya_trace.h"
+#include "support/desktop_player_rig.h"
+#include "support/log_lines.h"
 #include "support/temp_home.h"
-#include "qt/test_application.h"
 
 namespace vyr {
 namespace {
@@ -62,10 +60,6 @@ std::vector<Entry> Entries(const QList<QAction*>& actions) {
     return entries;
 }
 
-int Count(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
 // Emits a host timer's tick as if its period had run out.
 void Fire(const QTimer* timer) {
     ASSERT_NE(timer, nullptr);
@@ -74,38 +68,20 @@ void Fire(const QTimer* timer) {
 
 // A started player in a temporary home directory with the simulated DAC.
 // File dialogs are answered with `dialogAnswer`, message boxes are collected.
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public test::DesktopPlayerTest {
 protected:
     void SetUp() override {
-        App();
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "the simulated DAC library was not built";
-        workingDirectory_ = std::filesystem::current_path();
-        home_ = std::make_unique<test::TempHome>();
-        sim_ = std::make_unique<test::RiyaSimEnvironment>(*home_);
-        libraries_ = MakePlayerLibraryLoader();
-        player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_->Path().string());
-        QtHost& host = player_->WindowHost();
-        host.fileDialogOverride = [this](const FileDialogRequest& request, FileDialogKind kind) {
+        DesktopPlayerTest::SetUp();
+        if (IsSkipped()) return;
+        Host().fileDialogOverride = [this](const FileDialogRequest& request, FileDialogKind kind) {
             requests.push_back(request);
             kinds.push_back(kind);
             if (onDialog) onDialog();
             return dialogAnswer;
         };
-        host.messageBoxOverride = [this](const std::string& text, MessageIcon) { messages.push_back(text); };
-        ASSERT_TRUE(player_->Start({}));
+        ASSERT_TRUE(StartPlayer());
     }
 
-    void TearDown() override {
-        player_.reset();
-        // The view works in its home directory; leave it before it goes.
-        if (!workingDirectory_.empty()) std::filesystem::current_path(workingDirectory_);
-        sim_.reset();
-        home_.reset();
-    }
-
-    CMainFrame& Frame() { return player_->Frame(); }
-    QtHost& Host() { return player_->WindowHost(); }
-    COrbit3DView& View() { return *player_->View(); }
     QString Pane(int pane) { return Frame().StatusPane(pane).text(); }
 
     // Runs the start-up's second preview refresh, which places the window,
@@ -122,23 +98,10 @@ protected:
         action->trigger();
     }
 
-    std::vector<std::string> LogLines() const { return home_->LogLines(); }
-    const test::TempHome& Home() const { return *home_; }
-
     std::optional<std::string> dialogAnswer;
     std::function<void()> onDialog;
     std::vector<FileDialogRequest> requests;
     std::vector<FileDialogKind> kinds;
-    std::vector<std::string> messages;
-    // Declared before the player, which holds it until it goes.
-    NullMidiService midi_;
-    std::unique_ptr<DesktopPlayer> player_;
-
-private:
-    std::filesystem::path workingDirectory_;
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::RiyaSimEnvironment> sim_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
 };
 
 TEST_F(DesktopTest, MenuBarHoldsTheMenusEntriesAndSeparatorsInOrder) {
@@ -232,9 +195,9 @@ TEST_F(DesktopTest, StatusPanesAndCaptionAfterStartUp) {
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Frame().size(), QSize(610, 435));
     const std::vector<std::string> lines = LogLines();
-    EXPECT_EQ(Count(lines, "Starting program VYR_Player from directory"), 1);
-    EXPECT_EQ(Count(lines, "Device_RIYA::RiyaInit() - Device count = 1"), 1) << "the simulated DAC was found";
-    EXPECT_TRUE(messages.empty());
+    EXPECT_THAT(lines, test::LogHas("Starting program VYR_Player from directory", 1));
+    EXPECT_THAT(lines, test::LogHas("Device_RIYA::RiyaInit() - Device count = 1", 1)) << "the simulated DAC was found";
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(DesktopTest, PointingAtAnEntryShowsItsPromptAndLeavingGoesBackToReady) {
@@ -267,7 +230,7 @@ TEST_F(DesktopTest, OpeningAnIldaFileArmsTheTrackAndTitlesTheWindow) {
     EXPECT_TRUE(View().tracks().GetTrack(1)->settings.Armed());
     EXPECT_EQ(Frame().windowTitle().toStdString(), kDemoPath + " - VYR Player");
     EXPECT_EQ(Pane(1), "Okay");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages_.empty());
 
     // Close Track List, the Ctrl+S command, takes the file name off the caption.
     Trigger(30000);
@@ -279,11 +242,11 @@ TEST_F(DesktopTest, CancellingTheOpenDialogOnlyLogs) {
     dialogAnswer.reset();
     Trigger(11);
     EXPECT_EQ(requests.size(), 1u);
-    EXPECT_EQ(Count(LogLines(), "OnOpenIldaFile(): GetOpenFileName() failed."), 1);
+    EXPECT_THAT(LogLines(), test::LogHas("OnOpenIldaFile(): GetOpenFileName() failed.", 1));
     EXPECT_EQ(View().tracks().count, 0);
     EXPECT_EQ(Frame().windowTitle(), "VYR Player");
     EXPECT_EQ(Pane(1), "Okay");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(DesktopTest, AFileThatIsNoIldaFileIsReportedInAMessageBox) {
@@ -291,7 +254,7 @@ TEST_F(DesktopTest, AFileThatIsNoIldaFileIsReportedInAMessageBox) {
     test::WriteFileBytes(path, "not an ILDA file");
     dialogAnswer = path;
     Trigger(11);
-    EXPECT_EQ(messages, (std::vector<std::string>{"OnOpenIldaFile(): Unable to open or read ILDA file."}));
+    EXPECT_EQ(messages_, (std::vector<std::string>{"OnOpenIldaFile(): Unable to open or read ILDA file."}));
     EXPECT_EQ(View().tracks().count, 0);
     EXPECT_EQ(Pane(1), "Okay");
 }
@@ -373,7 +336,7 @@ TEST_F(DesktopTest, TheRedRecordButtonRecordsTheDisplayAndTheStatusBarSaysSo) {
     std::unique_ptr<FrameSequence> sequence;
     ASSERT_EQ(DoReadILDAFile(take, sequence), 1);
     EXPECT_EQ(sequence->Size(), 3u);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(DesktopTest, SecondPreviewRefreshMovesTheWindowToTheStoredRectangle) {
@@ -444,7 +407,7 @@ TEST_F(DesktopTest, ExitClosesTheWindowAndShutsTheViewDownOnce) {
     Frame().close();
     Trigger(30001);  // nothing is left to receive it
     player_.reset();
-    EXPECT_EQ(Count(LogLines(), "Terminating program VYR_Player..."), 1);
+    EXPECT_THAT(LogLines(), test::LogHas("Terminating program VYR_Player...", 1));
 }
 
 TEST_F(DesktopTest, ACloseDuringADialogWaitsForTheCommandToReturn) {
@@ -459,7 +422,7 @@ TEST_F(DesktopTest, ACloseDuringADialogWaitsForTheCommandToReturn) {
     QCoreApplication::processEvents();
     EXPECT_EQ(player_->View(), nullptr);
     EXPECT_FALSE(Frame().isVisible());
-    EXPECT_EQ(Count(LogLines(), "Terminating program VYR_Player..."), 1);
+    EXPECT_THAT(LogLines(), test::LogHas("Terminating program VYR_Player...", 1));
 }
 
 TEST_F(DesktopTest, WorkPostedFromAnotherThreadRunsLaterOnTheWindowThread) {

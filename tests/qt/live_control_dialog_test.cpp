@@ -25,52 +25,28 @@
 #include "desktop/live_control_dialog.h"
 #include "desktop/preview_widget.h"
 #include "panels/live_control_commands.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
-#include "qt/test_application.h"
-#include "support/riya_trace.h"
+#include "support/desktop_player_rig.h"
 #include "support/temp_home.h"
 
 namespace vyr {
 namespace {
 
-class LiveControlDialogTest : public ::testing::Test {
+class LiveControlDialogTest : public test::DesktopPlayerTest {
 protected:
     void SetUp() override {
-        test::TestApplication();
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "the simulated DAC library was not built";
-        workingDirectory_ = std::filesystem::current_path();
-        home_ = std::make_unique<test::TempHome>();
-        sim_ = std::make_unique<test::RiyaSimEnvironment>(*home_);
+        DesktopPlayerTest::SetUp();
+        if (IsSkipped()) return;
         Settings settings;
-        settings.CONTENT_DIRECTORY_NAME = home_->Path().string() + "/";
-        ASSERT_TRUE(WriteConfiguration(home_->File(kConfigurationFileName), settings));
-        for (const char* name : {"a.cts", "b.cts"}) test::WriteFileBytes(home_->File(name), "VYR_PLAYER_SCRIPT\nES\n");
-        test::WriteFileBytes(home_->File("show.clv"),
+        settings.CONTENT_DIRECTORY_NAME = Home().Path().string() + "/";
+        WriteSettings(settings);
+        for (const char* name : {"a.cts", "b.cts"}) test::WriteFileBytes(Home().File(name), "VYR_PLAYER_SCRIPT\nES\n");
+        test::WriteFileBytes(Home().File("show.clv"),
                              "VYR_PLAYER_LIVE_CONTROL\nPAGE 1\n1 a.cts Intro\n5 b.cts Drop\nPAGE 2\n2 a.cts Other\n");
-        libraries_ = MakePlayerLibraryLoader();
-        player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_->Path().string());
-        player_->WindowHost().messageBoxOverride = [](const std::string&, MessageIcon) {};
-        ASSERT_TRUE(player_->Start({home_->File("show.clv")}));
-    }
-
-    void TearDown() override {
-        player_.reset();
-        QCoreApplication::processEvents();
-        if (!workingDirectory_.empty()) std::filesystem::current_path(workingDirectory_);
-        sim_.reset();
-        home_.reset();
+        ASSERT_TRUE(StartPlayer({Home().File("show.clv")}));
     }
 
     CLiveControl& Panel() { return *player_->View()->liveControl(); }
     CLiveControlDialog& Dialog() { return *player_->LiveWindows().Dialog(); }
-
-    std::filesystem::path workingDirectory_;
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::RiyaSimEnvironment> sim_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    NullMidiService midi_;
-    std::unique_ptr<DesktopPlayer> player_;
 };
 
 TEST_F(LiveControlDialogTest, OpensVisibleWithTheLoadedPageShown) {
@@ -157,7 +133,7 @@ TEST_F(LiveControlDialogTest, CloseTakesThePanelAndItsWindowDown) {
     EXPECT_EQ(player_->LiveWindows().Dialog(), nullptr);
 
     // Opening again makes a new window; its close box closes it too.
-    player_->View()->files().Open(kCmdOpenClv, home_->File("show.clv"));
+    player_->View()->files().Open(kCmdOpenClv, Home().File("show.clv"));
     ASSERT_NE(player_->LiveWindows().Dialog(), nullptr);
     Dialog().close();
     QCoreApplication::processEvents();

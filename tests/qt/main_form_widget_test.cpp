@@ -22,41 +22,20 @@
 #include "desktop/main_form_widget.h"
 #include "desktop/preview_widget.h"
 #include "panels/motion_commands.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
 #include "render/palettes.h"
-#include "support/riya_trace.h"
-#include "support/temp_home.h"
+#include "support/desktop_player_rig.h"
 
 namespace vyr {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "vyr_qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = QCoreApplication::instance() != nullptr
-                                           ? static_cast<QApplication*>(QCoreApplication::instance())
-                                           : new QApplication(argc, argv);
-    return *application;
-}
-
 // A shown, active main window with the demo animation in slot 1 (armed,
 // receiving the motion keys) and every command the window sends written down.
-class FormWidgetTest : public ::testing::Test {
+class FormWidgetTest : public test::DesktopPlayerTest {
 protected:
     void SetUp() override {
-        App();
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "the simulated DAC library was not built";
-        workingDirectory_ = std::filesystem::current_path();
-        home_ = std::make_unique<test::TempHome>();
-        sim_ = std::make_unique<test::RiyaSimEnvironment>(*home_);
-        libraries_ = MakePlayerLibraryLoader();
-        player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_->Path().string());
-        player_->WindowHost().messageBoxOverride = [this](const std::string& text, MessageIcon) {
-            messages_.push_back(text);
-        };
-        ASSERT_TRUE(player_->Start({}));
+        DesktopPlayerTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(StartPlayer());
         // The frame passes commands on to the view; the form shares the path.
         auto forward = Frame().onCommand;
         Frame().onCommand = [this, forward](int command) {
@@ -69,16 +48,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     }
 
-    void TearDown() override {
-        player_.reset();
-        if (!workingDirectory_.empty()) std::filesystem::current_path(workingDirectory_);
-        sim_.reset();
-        home_.reset();
-    }
-
-    CMainFrame& Frame() { return player_->Frame(); }
     CMainFormWidget& Form() { return Frame().Form(); }
-    COrbit3DView& View() { return *player_->View(); }
     Track& Slot1() { return *View().tracks().GetTrack(1); }
 
     void Click(QAbstractButton* button) {
@@ -93,15 +63,6 @@ protected:
     }
 
     std::vector<int> commands_;
-    std::vector<std::string> messages_;
-    std::unique_ptr<DesktopPlayer> player_;
-
-private:
-    std::filesystem::path workingDirectory_;
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::RiyaSimEnvironment> sim_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    NullMidiService midi_;
 };
 
 TEST_F(FormWidgetTest, TheFormLiesLeftOfThePreviewAndShowsTheEnginesValues) {

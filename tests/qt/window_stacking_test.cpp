@@ -16,9 +16,7 @@
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "desktop/desktop_player.h"
-#include "platform/null/midi_service_null.h"
-#include "platform/posix/shared_library_dlopen.h"
-#include "qt/test_application.h"
+#include "support/desktop_player_rig.h"
 #include "support/temp_home.h"
 
 namespace vyr {
@@ -52,22 +50,15 @@ private:
     std::vector<const QObject*> shown_;
 };
 
-class WindowStacking : public ::testing::Test {
+class WindowStacking : public test::DesktopPlayerTest {
 protected:
     void SetUp() override {
-        test::TestApplication();
-        workingDirectory_ = std::filesystem::current_path();
+        DesktopPlayerTest::SetUp();
+        if (IsSkipped()) return;
         // The demo's live control file finds its scripts in the assets.
         Settings settings;
         settings.CONTENT_DIRECTORY_NAME = std::string(VYR_ASSETS_DIR) + "/";
-        ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
-        libraries_ = MakePlayerLibraryLoader();
-        player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_.Path().string());
-        player_->WindowHost().messageBoxOverride = [](const std::string&, MessageIcon) {};
-    }
-    void TearDown() override {
-        player_.reset();
-        std::filesystem::current_path(workingDirectory_);
+        WriteSettings(settings);
     }
 
     // The window is shown, above its owner and owned by it, as the window
@@ -81,12 +72,6 @@ protected:
         ASSERT_NE(window->windowHandle(), nullptr);
         EXPECT_EQ(window->windowHandle()->transientParent(), player_->Frame().windowHandle());
     }
-
-    test::TempHome home_;
-    NullMidiService midi_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    std::unique_ptr<DesktopPlayer> player_;
-    std::filesystem::path workingDirectory_;
 };
 
 TEST_F(WindowStacking, TheLivePanelOpenedFromTheCommandLineBelongsToTheMainWindow) {

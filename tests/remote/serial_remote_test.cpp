@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/log_lines.h"
 #include "support/temp_home.h"
 
 namespace vyr {
@@ -44,11 +45,6 @@ public:
 
 class SerialRemoteTest : public ::testing::Test {
 protected:
-    int Count(const std::string& line) const {
-        const std::vector<std::string> log = home_.LogLines();
-        return static_cast<int>(std::count(log.begin(), log.end(), line));
-    }
-
     test::TempHome home_;
     ChunkPort port_;
     SerialLineBuffer line_;
@@ -78,20 +74,22 @@ TEST_F(SerialRemoteTest, AtMostOneHundredBytesAreReadPerNotification) {
 TEST_F(SerialRemoteTest, LineErrorsAreLoggedAndTheBytesStillUsed) {
     port_.chunks = {"CUE=6\r"};
     remote_.OnSerialMessage(SerialNotification(kSerialEventReceived | kSerialEventError, kSerialErrorParity));
-    EXPECT_EQ(Count("An internal error occurred."), 1);
+    EXPECT_THAT(home_, test::LogHas("An internal error occurred.", 1));
     EXPECT_EQ(done_.size(), 1u);
 
     // A break or an error alone reads nothing.
     port_.chunks = {"CUE=7\r"};
     remote_.OnSerialMessage(SerialNotification(kSerialEventBreak, kSerialErrorBreak));
-    EXPECT_EQ(Count("An internal error occurred."), 2);
+    EXPECT_THAT(home_, test::LogHas("An internal error occurred.", 2));
     EXPECT_EQ(port_.reads, 1);
     EXPECT_EQ(done_.size(), 1u);
 
     // A hang-up is said as such, once per notification.
     remote_.OnSerialMessage(SerialNotification(kSerialEventError, kSerialErrorPortGone));
-    EXPECT_EQ(Count("OnSerialMessage(): The COM port hung up; it is no longer read until it is opened again."), 1);
-    EXPECT_EQ(Count("An internal error occurred."), 2);
+    EXPECT_THAT(
+        home_,
+        test::LogHas("OnSerialMessage(): The COM port hung up; it is no longer read until it is opened again.", 1));
+    EXPECT_THAT(home_, test::LogHas("An internal error occurred.", 2));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/null/shared_library_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "render/device_riya.h"
+#include "support/log_lines.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -20,10 +21,6 @@ using test::CallsOf;
 using test::RiyaCall;
 
 constexpr std::array<int, 6> kDarkCentre{2048, 2048, 0, 0, 0, 0};
-
-int CountLines(const std::vector<std::string>& lines, const std::string& text) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
 
 // Every test goes through the real dlopen path to the simulated library.
 class RiyaTest : public ::testing::Test {
@@ -322,7 +319,7 @@ TEST_F(RiyaTest, ADacThatIsNeverReadyCostsFramesNotTheShow) {
     EXPECT_TRUE(device->WaitingForDac());
     EXPECT_TRUE(CallsOf(NewCalls(), "RiSetShowCadr").empty());
     EXPECT_FALSE(CallsOf(NewCalls(), "Ri_SetIntCh").empty());
-    EXPECT_EQ(CountLines(home.LogLines(), notReady), 1) << "one line for the whole stretch";
+    EXPECT_THAT(home, test::LogHas(notReady, 1)) << "one line for the whole stretch";
 
     // The DAC comes back: the next frame goes out, with only its own points.
     sim.SetNotReady("0");
@@ -340,7 +337,7 @@ TEST_F(RiyaTest, ADacThatIsNeverReadyCostsFramesNotTheShow) {
     device->RiOpenDevices();
     device->AddPoint(0.5f, 0.5f, ColourBytes{1, 1, 1, 0xFF}, 0);
     device->Flush();
-    EXPECT_EQ(CountLines(home.LogLines(), notReady), 2);
+    EXPECT_THAT(home, test::LogHas(notReady, 2));
 }
 
 }  // namespace

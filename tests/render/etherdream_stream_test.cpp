@@ -16,16 +16,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/dac_network_posix.h"
 #include "render/device_netdac.h"
 #include "render/etherdream_sender.h"
 #include "support/etherdream_receiver.h"
+#include "support/log_lines.h"
+#include "support/netdac_stream_rig.h"
+#include "support/player_process.h"
 #include "support/temp_home.h"
 
 namespace vyr {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Occurrences;
 using test::EtherDreamReceiver;
 using Stats = EtherDreamReceiver::Stats;
 
@@ -33,29 +36,11 @@ constexpr auto kPatience = 10s;
 // The dark tail a sender plays before it stops the DAC at 30000 points a second.
 constexpr std::uint64_t kShutdownDarkPoints = 300;
 
-struct Rig {
+struct Rig : test::NetDacStreamRig<EtherDreamSenderFactory> {
     explicit Rig(EtherDreamReceiver& receiver, std::chrono::milliseconds bufferTarget = 50ms)
-        : factory(network, EtherDreamTarget{NetEndpoint{"127.0.0.1", receiver.Port()}, 1799, 100000},
-                  "etherdream:127.0.0.1:" + std::to_string(receiver.Port()), bufferTarget),
-          device(std::make_unique<Device_NetDac>(kDeviceEtherDream, 100000, "test DAC", factory)) {
-        device->SetDeviceViewport(device->minCoord, device->maxCoord, device->minCoord, device->maxCoord);
-    }
-
-    // Frame k: `count` points at x = k + 1, y = 0, 1, 2 ... so that the
-    // played stream shows which frame and which point each one was.
-    void HandOver(int k, int count) {
-        device->BeginFrame();
-        for (int i = 0; i < count; ++i) {
-            const float nx = (static_cast<float>(k + 1) + 32768.0f) / 65535.0f;
-            const float ny = (static_cast<float>(i) + 32768.0f) / 65535.0f;
-            device->AddPoint(nx, ny, ColourBytes{255, 128, 1, 0xFF}, 0);
-        }
-        device->Flush();
-    }
-
-    PosixDacNetwork network;
-    EtherDreamSenderFactory factory;
-    std::unique_ptr<Device_NetDac> device;
+        : NetDacStreamRig(kDeviceEtherDream, "test DAC",
+                          EtherDreamTarget{NetEndpoint{"127.0.0.1", receiver.Port()}, 1799, 100000},
+                          "etherdream:127.0.0.1:" + std::to_string(receiver.Port()), bufferTarget) {}
 };
 
 bool Dark(const etherdream::Point& p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.i == 0; }
@@ -189,12 +174,6 @@ TEST(EtherDreamThreads, UnderrunIsRecoveredByPreparingAgain) {
     EXPECT_NE(log.find("ran out of points (underrun), preparing again."), std::string::npos);
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST(EtherDreamThreads, LostDacIsLoggedOnceAndReconnectsWhenItReturns) {
     test::TempHome home;
     EtherDreamReceiver receiver;
@@ -262,17 +241,7 @@ TEST(EtherDreamThreads, ADacThatStopsReadingNeverHoldsUpFlush) {
 }
 
 // A free UDP port on 127.0.0.1: taken, noted and given back.
-std::uint16_t FreeUdpPort() {
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(probe);
-    return ntohs(a.sin_port);
-}
+std::uint16_t FreeUdpPort() { return static_cast<std::uint16_t>(test::FreeLoopbackPort()); }
 
 TEST(EtherDreamThreads, ADacNamedByItsIdIsFoundByItsBroadcast) {
     test::TempHome home;

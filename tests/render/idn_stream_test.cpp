@@ -9,50 +9,28 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/dac_network_posix.h"
 #include "render/device_netdac.h"
 #include "render/idn_sender.h"
 #include "support/idn_receiver.h"
+#include "support/log_lines.h"
+#include "support/netdac_stream_rig.h"
 #include "support/temp_home.h"
 
 namespace vyr {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Occurrences;
 using test::IdnReceiver;
 using Stats = IdnReceiver::Stats;
 
 constexpr auto kPatience = 10s;
 
-struct Rig {
+struct Rig : test::NetDacStreamRig<IdnSenderFactory> {
     explicit Rig(IdnReceiver& receiver)
-        : factory(network, IdnTarget{NetEndpoint{"127.0.0.1", receiver.Port()}, 0},
-                  "idn:127.0.0.1:" + std::to_string(receiver.Port())),
-          device(std::make_unique<Device_NetDac>(kDeviceIdn, 100000, "test unit", factory)) {
-        device->SetDeviceViewport(device->minCoord, device->maxCoord, device->minCoord, device->maxCoord);
-    }
-
-    // Frame k: `count` points at x = k + 1, y = 0, 1, 2 ...
-    void HandOver(int k, int count) {
-        device->BeginFrame();
-        for (int i = 0; i < count; ++i) {
-            const float nx = (static_cast<float>(k + 1) + 32768.0f) / 65535.0f;
-            const float ny = (static_cast<float>(i) + 32768.0f) / 65535.0f;
-            device->AddPoint(nx, ny, ColourBytes{255, 128, 1, 0xFF}, 0);
-        }
-        device->Flush();
-    }
-
-    PosixDacNetwork network;
-    IdnSenderFactory factory;
-    std::unique_ptr<Device_NetDac> device;
+        : NetDacStreamRig(kDeviceIdn, "test unit", IdnTarget{NetEndpoint{"127.0.0.1", receiver.Port()}, 0},
+                          "idn:127.0.0.1:" + std::to_string(receiver.Port())) {}
 };
-
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 TEST(IdnThreads, StreamsWholeFramesInFrameModeAndClosesTheChannelAtTheEnd) {
     test::TempHome home;

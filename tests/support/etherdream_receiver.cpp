@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/loopback_server.h"
+
 namespace vyr::test {
 
 using namespace etherdream;
@@ -57,36 +59,14 @@ EtherDreamReceiver::EtherDreamReceiver(Options options) : options_(options) {
 EtherDreamReceiver::~EtherDreamReceiver() { Kill(); }
 
 void EtherDreamReceiver::Start() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port_);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, 4) != 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-        throw std::runtime_error("the test Ether Dream cannot listen on 127.0.0.1");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    if (::pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
-    thread_ = std::thread([this] { Run(); });
+    listenFd_ = BindLoopback(SOCK_STREAM, port_, "the test Ether Dream cannot listen on 127.0.0.1");
+    thread_.Start([this] { Run(); });
 }
 
 void EtherDreamReceiver::Kill() {
-    if (thread_.joinable()) {
-        const char stop = 's';
-        (void)!::write(wakeFd_[1], &stop, 1);
-        thread_.join();
-    }
-    for (int* fd : {&listenFd_, &wakeFd_[0], &wakeFd_[1]}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
+    thread_.Stop();
+    if (listenFd_ >= 0) ::close(listenFd_);
+    listenFd_ = -1;
     const std::lock_guard<std::mutex> lock(mutex_);
     stats_.connected = false;
     stats_.playbackState = kIdle;
@@ -141,12 +121,7 @@ void EtherDreamReceiver::ClearPlayed() {
 
 bool EtherDreamReceiver::WaitFor(const std::function<bool(const Stats&)>& condition,
                                  std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (true) {
-        if (condition(GetStats())) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return PollUntil<Stats>([this] { return GetStats(); }, condition, timeout);
 }
 
 Status EtherDreamReceiver::StatusNow() const {
@@ -336,7 +311,7 @@ void EtherDreamReceiver::Run() {
         stats_.connected = false;
     };
     while (true) {
-        pollfd fds[3] = {{wakeFd_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}, {client, POLLIN, 0}};
+        pollfd fds[3] = {{thread_.WakeFd(), POLLIN, 0}, {listenFd_, POLLIN, 0}, {client, POLLIN, 0}};
         bool held = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);

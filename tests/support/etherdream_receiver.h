@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/etherdream_protocol.h"
+#include "support/loopback_server.h"
 
 namespace vyr::test {
 
@@ -95,8 +96,7 @@ private:
     Options options_;
     std::uint16_t port_ = 0;
     int listenFd_ = -1;
-    int wakeFd_[2] = {-1, -1};
-    std::thread thread_;
+    ServerThread thread_;
 
     std::mutex mutex_;
     Stats stats_;

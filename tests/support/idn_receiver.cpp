@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+#include "support/loopback_server.h"
+
 namespace vyr::test {
 
 using namespace idn;
@@ -33,35 +35,14 @@ IdnReceiver::IdnReceiver(Mode mode, std::uint16_t port) : mode_(mode), port_(por
 IdnReceiver::~IdnReceiver() { Kill(); }
 
 void IdnReceiver::Start() {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port_);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        throw std::runtime_error("the test IDN unit cannot bind 127.0.0.1");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    if (::pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
-    thread_ = std::thread([this] { Run(); });
+    fd_ = BindLoopback(SOCK_DGRAM, port_, "the test IDN unit cannot bind 127.0.0.1");
+    thread_.Start([this] { Run(); });
 }
 
 void IdnReceiver::Kill() {
-    if (thread_.joinable()) {
-        const char stop = 's';
-        (void)!::write(wakeFd_[1], &stop, 1);
-        thread_.join();
-    }
-    for (int* fd : {&fd_, &wakeFd_[0], &wakeFd_[1]}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
+    thread_.Stop();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 void IdnReceiver::Restart() {
@@ -86,12 +67,7 @@ std::vector<IdnReceiver::Frame> IdnReceiver::Frames() {
 }
 
 bool IdnReceiver::WaitFor(const std::function<bool(const Stats&)>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (true) {
-        if (condition(GetStats())) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return PollUntil<Stats>([this] { return GetStats(); }, condition, timeout);
 }
 
 void IdnReceiver::Run() {
@@ -103,7 +79,7 @@ void IdnReceiver::Run() {
     ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param);
     std::uint8_t buffer[65536];
     while (true) {
-        pollfd fds[2] = {{wakeFd_[0], POLLIN, 0}, {fd_, POLLIN, 0}};
+        pollfd fds[2] = {{thread_.WakeFd(), POLLIN, 0}, {fd_, POLLIN, 0}};
         ::poll(fds, 2, 50);
         if ((fds[0].revents & POLLIN) != 0) break;
         if ((fds[1].revents & POLLIN) == 0) continue;

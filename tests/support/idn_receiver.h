@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/idn_protocol.h"
+#include "support/loopback_server.h"
 
 namespace vyr::test {
 
@@ -68,8 +69,7 @@ private:
     Mode mode_;
     std::uint16_t port_ = 0;
     int fd_ = -1;
-    int wakeFd_[2] = {-1, -1};
-    std::thread thread_;
+    ServerThread thread_;
 
     std::mutex mutex_;
     Stats stats_;
