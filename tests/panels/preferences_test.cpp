@@ -118,26 +118,20 @@ TEST(PreferencePages, EverySliderLoadsItsSettingAndWritesItBack) {
         c.configure(start);
         PlainPreferenceSheet rig(start);
         rig.sheet.ShowPage(c.page);
-        auto position = [&rig, &c] {
+        // The slider pages differ in their slider count, so each is reached by its own type.
+        auto onPage = [&rig, &c](auto work) {
             switch (c.page) {
-                case 0: return rig.sheet.output.Position(c.id);
-                case 1: return rig.sheet.displayTimer.Position(c.id);
-                case 2: return rig.sheet.color.Position(c.id);
-                case 3: return rig.sheet.liveControl.Position(c.id);
-                default: return rig.sheet.beamView.Position(c.id);
+                case 0: return work(rig.sheet.output);
+                case 1: return work(rig.sheet.displayTimer);
+                case 2: return work(rig.sheet.color);
+                case 3: return work(rig.sheet.liveControl);
+                default: return work(rig.sheet.beamView);
             }
         };
-        auto move = [&rig, &c] {
-            switch (c.page) {
-                case 0: return rig.sheet.output.MoveSlider(c.id, c.movedTo);
-                case 1: return rig.sheet.displayTimer.MoveSlider(c.id, c.movedTo);
-                case 2: return rig.sheet.color.MoveSlider(c.id, c.movedTo);
-                case 3: return rig.sheet.liveControl.MoveSlider(c.id, c.movedTo);
-                default: return rig.sheet.beamView.MoveSlider(c.id, c.movedTo);
-            }
-        };
+        auto position = [&] { return onPage([&c](auto& page) { return page.Position(c.id); }); };
+        auto move = [&] { return onPage([&c](auto& page) { return page.MoveSlider(c.id, c.movedTo) ? 1 : 0; }); };
         EXPECT_EQ(position(), c.loaded);
-        ASSERT_TRUE(move());
+        ASSERT_EQ(move(), 1);
         c.check(rig.settings);
     }
 }
