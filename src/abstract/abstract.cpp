@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/log.h"
+#include "core/truncation.h"
 
 namespace vyr {
 
@@ -21,18 +22,10 @@ constexpr double kDeg = kPi / 180.0;
 // Formula 7 takes its channel-1 offset through the single-precision 0.1.
 constexpr double kSingleTenth = static_cast<double>(0.1f);
 
-// Truncation toward zero into 32 bits. Values beyond that range (and NaN)
-// give the "integer indefinite" 0x80000000 the x86 conversion produces,
-// instead of undefined behaviour.
-std::int32_t Trunc32(double v) {
-    if (v > -2147483649.0 && v < 2147483648.0) return static_cast<std::int32_t>(v);
-    return std::numeric_limits<std::int32_t>::min();
-}
-
 // Coordinates are kept as the low 16 bits of their 32-bit value.
 std::int16_t Low16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
-std::int16_t Coord(double v) { return Low16(Trunc32(v)); }
+std::int16_t Coord(double v) { return Low16(TruncOrIndefinite(v)); }
 
 // A square wave of amplitude a.
 double Square(double v, double a) {
@@ -375,8 +368,8 @@ void Abstract::DepthPoint(double env, double x2, double x3) {
 // between the two points.
 void Abstract::PlanJump(float dx, float dy, float dz) {
     jumpSteps = 0;
-    if (dx >= 2000.0f) jumpSteps = static_cast<std::uint16_t>(Trunc32(dx * 0.0005 - 1.0));
-    if (dy >= 2000.0f && dy > dx && dx != 0.0f) jumpSteps = static_cast<std::uint16_t>(Trunc32(dy * 0.0005 - 1.0));
+    if (dx >= 2000.0f) jumpSteps = static_cast<std::uint16_t>(TruncOrIndefinite(dx * 0.0005 - 1.0));
+    if (dy >= 2000.0f && dy > dx && dx != 0.0f) jumpSteps = static_cast<std::uint16_t>(TruncOrIndefinite(dy * 0.0005 - 1.0));
     if (jumpSteps > 0) {
         const float pieces = static_cast<float>(jumpSteps + 1);
         jumpStepX = Coord(dx / pieces);

@@ -12,17 +12,16 @@
 //       and the depth offset.
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <type_traits>
 
 #include "abstract/abstract.h"
 #include "core/log.h"
+#include "core/scanner.h"
+#include "core/whole_file.h"
 
 namespace vyr {
 
@@ -53,72 +52,28 @@ private:
     std::filesystem::path previous_;
 };
 
-// Reads white-space separated words. A word longer than any number the file
-// can sensibly hold is not a number, and is skipped whole.
+// Reads white-space separated words, each wholly one number
+// (kWholeWordInteger, kWholeWordReal). A word longer than any number the
+// file can sensibly hold is not a number.
 class WordReader {
 public:
-    explicit WordReader(std::FILE* file) : file_(file) {}
+    explicit WordReader(std::string_view text) : in_(text) {}
 
     bool ReadInt(std::int32_t& out) {
         std::string_view word;
-        if (!Next(word)) return false;
-        word = WithoutPlus(word);
-        const char* end = word.data() + word.size();
-        const auto r = std::from_chars(word.data(), end, out);
-        return r.ec == std::errc() && r.ptr == end;
+        return Next(word) && Scanner(word).ReadInt(out, kWholeWordInteger);
     }
-
-    // A real in the forms "%f" reads; only finite values are taken. Values
-    // too small for single precision become 0 (or a denormal), as strtof
-    // gives them.
     bool ReadReal(float& out) {
         std::string_view word;
-        if (!Next(word)) return false;
-        word = WithoutPlus(word);
-        const char* end = word.data() + word.size();
-        const auto r = std::from_chars(word.data(), end, out);
-        if (r.ptr != end) return false;
-        if (r.ec == std::errc::result_out_of_range) {
-            double wide = 0.0;
-            const auto w = std::from_chars(word.data(), end, wide);
-            if (w.ec != std::errc() || w.ptr != end || !(std::fabs(wide) < 1.0)) return false;
-            out = static_cast<float>(wide);
-        } else if (r.ec != std::errc()) {
-            return false;
-        }
-        return std::isfinite(out);
+        return Next(word) && Scanner(word).ReadReal(out, kWholeWordReal);
     }
 
 private:
     static constexpr std::size_t kMaxWord = 512;
 
-    static bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    bool Next(std::string_view& word) { return in_.ReadWord(kMaxWord, word) == Scanner::Word::kWord; }
 
-    // A leading '+' that a signed decimal may carry; "+-1" stays invalid.
-    static std::string_view WithoutPlus(std::string_view word) {
-        if (word.size() > 1 && word[0] == '+' && word[1] != '-' && word[1] != '+') word.remove_prefix(1);
-        return word;
-    }
-
-    bool Next(std::string_view& word) {
-        int c = std::fgetc(file_);
-        while (c != EOF && IsSpace(c)) c = std::fgetc(file_);
-        if (c == EOF) return false;
-        std::size_t n = 0;
-        bool tooLong = false;
-        for (; c != EOF && !IsSpace(c); c = std::fgetc(file_)) {
-            if (n < buffer_.size()) {
-                buffer_[n++] = static_cast<char>(c);
-            } else {
-                tooLong = true;
-            }
-        }
-        word = std::string_view(buffer_.data(), n);
-        return !tooLong;
-    }
-
-    std::FILE* file_;
-    std::array<char, kMaxWord> buffer_{};
+    Scanner in_;
 };
 
 // Reads `count` then that many values into `block`. Writes the count read to
@@ -149,12 +104,6 @@ Block ReadBlock(WordReader& in, std::array<T, N>& block, std::uint16_t& count, c
 std::uint16_t U16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
 std::int16_t I16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
-    }
-};
-
 }  // namespace
 
 Abstract::Abstract(const std::string& path, const std::string& programDirectory) : Abstract() {
@@ -177,11 +126,13 @@ void Abstract::ReadDefinitionFile(const std::string& path, const std::string& pr
         case WorkingDirectory::Entered::kYes: break;
     }
 
-    if (std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb")); file == nullptr) {
+    // A file that fails part way is read as far as it could be: its
+    // definition then ends early, and that is reported below.
+    if (std::string text; ReadWholeFile(path, text) == WholeFileRead::kOpenFailed) {
         LogMessage("Abstract::Abstract(): Unable to open file " + path);
         valid = 0;
     } else {
-        WordReader in(file.get());
+        WordReader in(text);
         const auto readInt = [](WordReader& r, std::int32_t& v) { return r.ReadInt(v); };
         const auto readReal = [](WordReader& r, float& v) { return r.ReadReal(v); };
         Block b = ReadBlock(in, intBlock, intBlockCount, "INT", path, readInt);

@@ -4,16 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "core/log.h"
+#include "core/scanner.h"
+#include "core/whole_file.h"
 
 namespace vyr {
 
@@ -271,259 +269,26 @@ std::string Echo(std::string_view title, const RawValues& raw, bool reading) {
 }
 
 // ---------------------------------------------------------------------------
-// Reading: the input behaves like a stream that scanf would read, but with a
-// few bytes of look-ahead and no undefined behaviour for any input.
-
-class Input {
-public:
-    static constexpr int kEnd = -1;
-
-    explicit Input(std::FILE* file) : file_(file) {}
-
-    // The byte `ahead` places on (ahead < 16), or kEnd past the end of the file.
-    int Peek(std::size_t ahead = 0) {
-        while (pos_ + ahead >= len_ && !atEnd_) Fill();
-        return pos_ + ahead < len_ ? buf_[pos_ + ahead] : kEnd;
-    }
-    int Get() {
-        const int c = Peek();
-        if (c != kEnd) ++pos_;
-        return c;
-    }
-    void Skip(std::size_t n) {
-        while (n-- > 0) Get();
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    void Fill() {
-        if (pos_ > 0) {
-            std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
-            len_ -= pos_;
-            pos_ = 0;
-        }
-        const std::size_t got = std::fread(buf_.data() + len_, 1, buf_.size() - len_, file_);
-        len_ += got;
-        if (got == 0) {
-            atEnd_ = true;
-            failed_ = std::ferror(file_) != 0;
-        }
-    }
-
-    std::FILE* file_;
-    std::array<unsigned char, 4096> buf_{};
-    std::size_t pos_ = 0;
-    std::size_t len_ = 0;
-    bool atEnd_ = false;
-    bool failed_ = false;
-};
-
-// White space as scanf sees it in the "C" locale.
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-int Lower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-int HexDigit(int c) {
-    if (IsDigit(c)) return c - '0';
-    c = Lower(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-void SkipSpace(Input& in) {
-    while (IsSpace(in.Peek())) in.Get();
-}
-
-// Consumes up to and including the next "="; false at the end of the file.
-bool SkipToEquals(Input& in) {
-    for (int c = in.Get(); c != Input::kEnd; c = in.Get()) {
-        if (c == '=') return true;
-    }
-    return false;
-}
-
-// "%d": leading white space, an optional sign and at least one decimal digit.
-// A number too large is handled the way the C library's scanf does: the digits
-// are converted as by strtol to a 64-bit long, saturating at its limits, and
-// the int that receives it keeps the low 32 bits (so 4294967296 reads as 0 and
-// anything beyond the 64-bit range as -1 or 0).
-bool ScanInt(Input& in, std::int32_t& out) {
-    SkipSpace(in);
-    bool negative = false;
-    if (in.Peek() == '+' || in.Peek() == '-') negative = in.Get() == '-';
-    if (!IsDigit(in.Peek())) return false;
-    constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 63;  // |INT64_MIN|
-    std::uint64_t magnitude = 0;
-    bool saturated = false;
-    while (IsDigit(in.Peek())) {
-        const auto digit = static_cast<std::uint64_t>(in.Get() - '0');
-        if (saturated) continue;
-        if (magnitude > (kMagnitudeLimit - digit) / 10) {
-            saturated = true;
-        } else {
-            magnitude = magnitude * 10 + digit;  // at most 2^63
-        }
-    }
-    std::uint64_t bits;
-    if (negative) {
-        bits = saturated ? kMagnitudeLimit : ~magnitude + 1;  // two's complement of -magnitude
-    } else {
-        bits = (saturated || magnitude >= kMagnitudeLimit) ? kMagnitudeLimit - 1 : magnitude;
-    }
-    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-    return true;
-}
-
-bool MatchesWord(Input& in, std::string_view word) {
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (Lower(in.Peek(i)) != word[i]) return false;
-    }
-    return true;
-}
-
-// The significant digits of a number (at most kMaxDigits kept, the rest only
-// noted as non-zero so rounding stays right) and the power of the base that
-// scales them.
-struct Mantissa {
-    static constexpr std::size_t kMaxDigits = 200;
-    std::string digits;
-    std::int64_t exponent = 0;  // in digits of the base
-    bool droppedNonZero = false;
-    bool any = false;           // at least one digit seen
-
-    void Add(int value, bool fraction) {
-        any = true;
-        if (digits.empty() && value == 0) {
-            if (fraction) --exponent;  // a leading zero after the point
-            return;
-        }
-        if (digits.size() < kMaxDigits) {
-            digits.push_back(static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10));
-            if (fraction) --exponent;
-        } else {
-            if (value != 0) droppedNonZero = true;
-            if (!fraction) ++exponent;
-        }
-    }
-};
-
-// Digits of `base` (10 or 16) with an optional point.
-void ScanMantissa(Input& in, int base, Mantissa& m) {
-    const auto digitOf = [base](int c) { return base == 10 ? (IsDigit(c) ? c - '0' : -1) : HexDigit(c); };
-    bool fraction = false;
-    for (;;) {
-        const int c = in.Peek();
-        const int d = digitOf(c);
-        if (d >= 0) {
-            m.Add(d, fraction);
-            in.Get();
-        } else if (c == '.' && !fraction) {
-            fraction = true;
-            in.Get();
-        } else {
-            break;
-        }
-    }
-}
-
-// An exponent after its letter: optional sign and digits, saturated well
-// beyond any float's range. Only taken when digits follow, as strtod does.
-bool ScanExponent(Input& in, std::int64_t& exponent) {
-    std::size_t ahead = 1;
-    if (in.Peek(ahead) == '+' || in.Peek(ahead) == '-') ++ahead;
-    if (!IsDigit(in.Peek(ahead))) return false;
-    in.Get();
-    const bool negative = in.Peek() == '-';
-    if (in.Peek() == '+' || in.Peek() == '-') in.Get();
-    std::int64_t value = 0;
-    while (IsDigit(in.Peek())) {
-        const int digit = in.Get() - '0';
-        if (value < 1'000'000'000) value = value * 10 + digit;
-    }
-    exponent = negative ? -value : value;
-    return true;
-}
-
-float ComposeFloat(const Mantissa& m, int base, std::int64_t exponent) {
-    if (m.digits.empty()) return 0.0f;
-    std::string digits = m.digits;
-    // Positions are counted in base digits; a hexadecimal digit is four binary places.
-    const std::int64_t scale = base == 10 ? 1 : 4;
-    std::int64_t power = m.exponent * scale + exponent;
-    if (m.droppedNonZero) {
-        digits.push_back('1');
-        power -= scale;
-    }
-    // Magnitude of the leading digit, as a power of ten (or two).
-    const std::int64_t magnitude = static_cast<std::int64_t>(digits.size() - 1) * scale + power;
-    const std::int64_t limit = base == 10 ? 400 : 1200;
-    if (magnitude > limit) return std::numeric_limits<float>::infinity();
-    if (magnitude < -limit) return 0.0f;
-    std::string text = digits;
-    text += base == 10 ? 'e' : 'p';
-    text += Decimal(power);
-    float value = 0.0f;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   base == 10 ? std::chars_format::scientific : std::chars_format::hex);
-    if (r.ec == std::errc::result_out_of_range) {
-        return magnitude >= 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-    }
-    return value;
-}
-
-// "%f": leading white space, an optional sign, then a decimal or hexadecimal
-// floating number, "inf", "infinity" or "nan" (case ignored). What follows a
-// number is left for the next search of "=", so only the value matters; the
-// number is the longest prefix strtod would take, and values too large become
-// infinity and too small zero, as strtof gives them.
-bool ScanFloat(Input& in, float& out) {
-    SkipSpace(in);
-    bool negative = false;
-    if (in.Peek() == '+' || in.Peek() == '-') negative = in.Get() == '-';
-    float value;
-    if (MatchesWord(in, "inf")) {
-        in.Skip(MatchesWord(in, "infinity") ? 8 : 3);
-        value = std::numeric_limits<float>::infinity();
-    } else if (MatchesWord(in, "nan")) {
-        in.Skip(3);
-        value = std::numeric_limits<float>::quiet_NaN();
-    } else {
-        const bool hex = in.Peek() == '0' && Lower(in.Peek(1)) == 'x' &&
-                         (HexDigit(in.Peek(2)) >= 0 || (in.Peek(2) == '.' && HexDigit(in.Peek(3)) >= 0));
-        const int base = hex ? 16 : 10;
-        if (hex) in.Skip(2);
-        Mantissa m;
-        ScanMantissa(in, base, m);
-        if (!m.any) return false;
-        std::int64_t exponent = 0;
-        if (Lower(in.Peek()) == (hex ? 'p' : 'e')) ScanExponent(in, exponent);
-        value = ComposeFloat(m, base, exponent);
-    }
-    out = negative ? -value : value;
-    return true;
-}
+// Reading: the file is read whole and scanned as scanf would read it
+// (kScanfInteger, kScanfReal), with no undefined behaviour for any input.
 
 // "%s": leading white space, then a token up to the next white space. The
 // setting holds at most 199 characters: a longer token is cut there and the
 // rest of it skipped, so that nothing inside it is taken for the next "=".
 // The token ends at a NUL, as the C string it stands for would.
-bool ScanToken(Input& in, std::string& out) {
-    SkipSpace(in);
-    if (in.Peek() == Input::kEnd) return false;
-    out.clear();
-    bool cut = false;
-    for (int c = in.Peek(); c != Input::kEnd && !IsSpace(c); c = in.Peek()) {
-        in.Get();
-        if (c == 0) cut = true;
-        if (!cut && out.size() < Settings::kContentDirectoryMax) out.push_back(static_cast<char>(c));
-    }
+bool ScanToken(Scanner& in, std::string& out) {
+    std::string_view token;
+    if (in.ReadWord(Settings::kContentDirectoryMax, token) == Scanner::Word::kEnd) return false;
+    out.assign(token.substr(0, token.find('\0')));
     return true;
 }
 
-bool HeaderMatches(Input& in) {
+bool HeaderMatches(Scanner& in) {
     constexpr std::size_t kHeaderBuffer = 80;
     std::string taken;
     while (taken.size() < kHeaderBuffer) {
         const int c = in.Get();
-        if (c == Input::kEnd) {
+        if (c == Scanner::kEnd) {
             taken.push_back('\xFF');  // the end-of-file marker is taken as one character
             break;
         }
@@ -533,19 +298,19 @@ bool HeaderMatches(Input& in) {
     return taken == kConfigurationHeader;
 }
 
-bool ReadValues(Input& in, RawValues& raw) {
+bool ReadValues(Scanner& in, RawValues& raw) {
     if (!HeaderMatches(in)) return false;
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        if (!SkipToEquals(in)) return false;
+        if (!in.SkipPast('=')) return false;
         bool converted = false;
         switch (kKeys[i].scan) {
-            case Scan::kInt: converted = ScanInt(in, raw[i].number); break;
-            case Scan::kFloat: converted = ScanFloat(in, raw[i].real); break;
+            case Scan::kInt: converted = in.ReadInt(raw[i].number, kScanfInteger); break;
+            case Scan::kFloat: converted = in.ReadReal(raw[i].real, kScanfReal); break;
             case Scan::kString: converted = ScanToken(in, raw[i].text); break;
         }
         if (!converted) return false;
     }
-    return !in.Failed();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -598,8 +363,8 @@ bool NamedIsDefault(const NamedKey& k, const Settings& s) {
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && IsScanSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsScanSpace(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -624,9 +389,7 @@ bool TakeNamed(const NamedKey& k, std::string_view value, Settings& s) {
 
 // The lines after the fixed keys: every "KEY=value" line of a named key is
 // taken; other lines are left alone. Returns the echo lines of what was read.
-std::string ReadNamedKeys(Input& in, Settings& s) {
-    std::string rest;
-    for (int c = in.Get(); c != Input::kEnd; c = in.Get()) rest.push_back(static_cast<char>(c));
+std::string ReadNamedKeys(std::string_view rest, Settings& s) {
     std::string echo;
     std::size_t start = 0;
     while (start < rest.size()) {
@@ -653,29 +416,24 @@ std::string ReadNamedKeys(Input& in, Settings& s) {
     return echo;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
-    }
-};
-
 }  // namespace
 
 std::string ConfigurationTempPath(const std::string& path) { return path + ".tmp"; }
 
 bool ReadConfiguration(const std::string& path, Settings& settings) {
     bool restored = false;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"); file == nullptr) {
+    std::string bytes;
+    const WholeFileRead read = ReadWholeFile(path, bytes);
+    if (read == WholeFileRead::kOpenFailed) {
         LogMessage("OnInitialUpdate(): Unable to open VYR_Player.ini, using defaults.");
     } else {
-        std::unique_ptr<std::FILE, FileCloser> closer(file);
-        Input in(file);
+        Scanner in(bytes);
         RawValues raw;
-        if (!ReadValues(in, raw)) {
+        if (read != WholeFileRead::kRead || !ReadValues(in, raw)) {
             LogMessage("OnInitialUpdate(): Unable to read VYR_Player.ini, using defaults.");
         } else {
             Settings named = settings;
-            const std::string namedEcho = ReadNamedKeys(in, named);
+            const std::string namedEcho = ReadNamedKeys(std::string_view(bytes).substr(in.Position()), named);
             LogMessage(Echo("Read the following values from VYR_Player.ini:", raw, true) + namedEcho);
             ApplyRaw(raw, settings);
             for (const NamedKey& k : kNamedKeys) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/scanner.h"
+
 namespace vyr {
 
 // A show script held in memory with a read position. The file is read once
@@ -13,8 +15,8 @@ namespace vyr {
 // hold hundreds of scripts ready to play; positions are byte offsets, so a
 // loop or a rewind is a plain assignment.
 //
-// The read operations work like the C library's formatted input on the
-// script's words: each skips white space first and then takes as much of the
+// The read operations are the scanner's (core/scanner.h) in the forms a
+// script uses: each skips white space first and then takes as much of the
 // text as fits the asked-for kind. They never allocate, so the interpreter
 // can run a command per microsecond without touching the heap. A read that
 // finds nothing of its kind leaves the position where it was.
@@ -32,31 +34,24 @@ public:
     bool AtEnd() const { return position_ >= bytes_.size(); }
     const std::string& Bytes() const { return bytes_; }
 
-    enum class WordResult {
-        kWord,     // a word of at most the asked-for length
-        kEnd,      // only white space was left
-        kTooLong,  // a longer word; it is passed over and `word` holds its start
-    };
+    using WordResult = Scanner::Word;
     // The next run of characters that are not white space. The view points
     // into the script's bytes and stays valid as long as the stream.
     WordResult ReadWord(std::size_t maxLength, std::string_view& word);
 
-    // A decimal integer with an optional sign. Digits beyond the range of 64
-    // bits saturate, and the result keeps the low 32 bits, as the C
-    // library's "%d" and "%ld" give them on this platform.
+    // A decimal integer with an optional sign, as the C library's "%d" and
+    // "%ld" give it on this platform (kScanfInteger).
     bool ReadInt(std::int32_t& value);
     // Scripts name their 32-bit "long" fields separately; they read alike.
     bool ReadLong(std::int32_t& value) { return ReadInt(value); }
-    // A real in decimal notation: sign, digits, an optional fraction and an
-    // optional exponent, rounded to the nearest float. Magnitudes beyond the
-    // float range are refused; tiny ones become zero or denormal.
+    // A real in decimal notation that a float holds (kDecimalReal).
     bool ReadReal(float& value);
 
     // Passes over the rest of the current line, its line end included.
     void SkipLine();
 
 private:
-    void SkipSpace();
+    Scanner At() const { return Scanner(bytes_, position_); }
 
     std::string bytes_;
     std::size_t position_ = 0;

@@ -1,12 +1,14 @@
 #include "panels/live_control.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <limits>
+#include <string>
+#include <string_view>
 #include <new>
 #include <optional>
 
 #include "core/log.h"
+#include "core/scanner.h"
+#include "core/whole_file.h"
 
 namespace vyr {
 
@@ -17,65 +19,20 @@ constexpr std::string_view kOldHeader = "VANTREL_3D_LIVE_CONTROL";
 constexpr std::string_view kPageKeyword = "PAGE";
 constexpr std::string_view kComment = "//";
 
-// The whole file, or nothing when it cannot be opened; `readError` tells a
-// failed read from an open failure.
-std::optional<std::string> ReadWholeFile(const std::string& path, bool& readError) {
-    readError = false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer) {
-            readError = std::ferror(file) != 0;
-            break;
-        }
-    }
-    std::fclose(file);
-    return bytes;
+// Runs of non-white-space characters, in order, however long: each entry
+// checks the length of its own tokens.
+std::optional<std::string_view> NextToken(Scanner& in) {
+    std::string_view token;
+    if (in.ReadWord(std::string_view::npos, token) == Scanner::Word::kEnd) return std::nullopt;
+    return token;
 }
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Runs of non-white-space characters, in order.
-class Tokens {
-public:
-    explicit Tokens(std::string_view text) : text_(text) {}
-
-    std::optional<std::string_view> Next() {
-        while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
-        if (at_ >= text_.size()) return std::nullopt;
-        const std::size_t start = at_;
-        while (at_ < text_.size() && !IsSpace(text_[at_])) ++at_;
-        return text_.substr(start, at_ - start);
-    }
-
-    // The rest of the line, its line feed included.
-    void SkipLine() {
-        while (at_ < text_.size() && text_[at_] != '\n') ++at_;
-        if (at_ < text_.size()) ++at_;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
 
 // The integer a token begins with (an optional sign, then decimal digits),
 // held at the bounds of a 64-bit number; nothing when it has no digits.
 std::optional<std::int64_t> LeadingInteger(std::string_view token) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-    if (i >= token.size() || token[i] < '0' || token[i] > '9') return std::nullopt;
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 10 - 1;
     std::int64_t value = 0;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-        if (value < kLimit) value = value * 10 + (token[i] - '0');
-    }
-    return negative ? -value : value;
+    if (!Scanner(token).ReadInteger(value, NumberEnd::kLeadingPart)) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -119,18 +76,18 @@ void CLiveControl::Discard(std::unique_ptr<LiveButton>& slot) {
 }
 
 bool CLiveControl::ReadCLVFile(const std::string& path) {
-    bool readError = false;
-    const std::optional<std::string> text = ReadWholeFile(path, readError);
-    if (!text) {
-        LogMessage("ReadCLVFile(): Unable to open file " + path);
-        return false;
+    std::string text;
+    switch (ReadWholeFile(path, text)) {
+        case WholeFileRead::kOpenFailed:
+            LogMessage("ReadCLVFile(): Unable to open file " + path);
+            return false;
+        case WholeFileRead::kReadFailed:
+            LogMessage("ReadCLVFile(): Unable to read header for " + path);
+            return false;
+        case WholeFileRead::kRead: break;
     }
-    if (readError) {
-        LogMessage("ReadCLVFile(): Unable to read header for " + path);
-        return false;
-    }
-    Tokens tokens(*text);
-    const std::optional<std::string_view> header = tokens.Next();
+    Scanner tokens(text);
+    const std::optional<std::string_view> header = NextToken(tokens);
     if (!header || header->size() > kMaxHeader || (*header != kHeader && *header != kOldHeader)) {
         LogMessage("ReadCLVFile(): Invalid header info for " + path);
         return false;
@@ -140,7 +97,7 @@ bool CLiveControl::ReadCLVFile(const std::string& path) {
     int automatic = 1;
     // Entries need a page: the table has pages 1..12 only.
     bool pageDeclared = false;
-    for (std::optional<std::string_view> token = tokens.Next(); token; token = tokens.Next()) {
+    for (std::optional<std::string_view> token = NextToken(tokens); token; token = NextToken(tokens)) {
         if (token->size() > kMaxNumberToken) {
             LogMessage("ReadCLVFile(): Entry too long in " + path);
             return false;
@@ -150,7 +107,7 @@ bool CLiveControl::ReadCLVFile(const std::string& path) {
             continue;
         }
         if (*token == kPageKeyword) {
-            const std::optional<std::string_view> numberToken = tokens.Next();
+            const std::optional<std::string_view> numberToken = NextToken(tokens);
             const std::optional<std::int64_t> page =
                 numberToken && numberToken->size() <= kMaxNumberToken ? LeadingInteger(*numberToken) : std::nullopt;
             if (!page) {
@@ -177,8 +134,8 @@ bool CLiveControl::ReadCLVFile(const std::string& path) {
             LogMessage("ReadCLVFile(): Invalid button number " + std::to_string(read));
             return false;
         }
-        const std::optional<std::string_view> fileName = tokens.Next();
-        const std::optional<std::string_view> label = fileName ? tokens.Next() : std::nullopt;
+        const std::optional<std::string_view> fileName = NextToken(tokens);
+        const std::optional<std::string_view> label = fileName ? NextToken(tokens) : std::nullopt;
         if (!label) {
             // The file ends inside the entry: there is nothing to load.
             LogMessage("ReadCLVFile(): Incomplete button entry at the end of " + path);

@@ -7,22 +7,12 @@
 #include <utility>
 
 #include "core/log.h"
+#include "core/truncation.h"
 #include "render/palettes.h"
 
 namespace vyr {
 
 namespace {
-
-// A float truncated toward zero, held within the i32 range; a value a script
-// or a long run of commands left far out of range (or not a number) must not
-// make the conversion undefined.
-std::int32_t SaturatingTrunc(float value) {
-    if (std::isnan(value)) return 0;
-    constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
-    if (value >= kMax) return std::numeric_limits<std::int32_t>::max();
-    if (value <= -kMax) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
-}
 
 // Slot n of a command in a block of four ids starting at `first`, or 0.
 int SlotOf(int command, int first) { return command >= first && command < first + TrackList::kSlots ? command - first + 1 : 0; }

@@ -3,24 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/truncation.h"
 #include "playback/main_loop.h"
 
 namespace vyr {
 
 namespace {
 
-// A percentage slider's position from a fraction: truncated, or rounded
-// with halves going up.
-int TruncatedPercent(float fraction) {
-    const double v = static_cast<double>(fraction) * 100.0;
-    if (!(v > -2.0e9 && v < 2.0e9)) return 0;
-    return static_cast<int>(v);
-}
-int RoundedPercent(float fraction) {
-    const double v = std::floor(static_cast<double>(fraction) * 100.0 + 0.5);
-    if (!(v > -2.0e9 && v < 2.0e9)) return 0;
-    return static_cast<int>(v);
-}
+// A percentage slider's position from a fraction, rounded with halves going
+// up (the truncated one is TruncOrZero of the percentage).
+int RoundedPercent(float fraction) { return TruncOrZero(std::floor(static_cast<double>(fraction) * 100.0 + 0.5)); }
 float FractionOf(int position) {
     return static_cast<float>(position * 0.01);
 }
@@ -34,7 +26,7 @@ constexpr PrefField Whole() {
 }
 template <float Settings::*Field>
 constexpr PrefField TruncatedPercentOf() {
-    return {[](const Settings& s) { return TruncatedPercent(s.*Field); },
+    return {[](const Settings& s) { return TruncOrZero(s.*Field * 100.0); },
             [](Settings& s, int position) { s.*Field = FractionOf(position); }};
 }
 template <float Settings::*Field>

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/truncation.h"
+
 namespace vyr {
 
 namespace {
-
-// |trunc(v)| for a camera coordinate, held within a range where the
-// conversion is defined whatever a script left in the camera.
-std::int64_t AbsTrunc(float v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<std::int64_t>(std::fabs(std::clamp(v, -1.0e15f, 1.0e15f)));
-}
 
 // The stepping state of the display tick that the drag borrows.
 class BorrowedStepState {
@@ -125,8 +120,8 @@ void MouseDrag::OnMouseMove(int x, int y) {
         } else if (x0 == 0.0f) {
             aZ = 0.0f;
         } else {
-            const std::int64_t a = AbsTrunc(x0);
-            const std::int64_t b = AbsTrunc(z0);
+            const std::int64_t a = AbsTruncWithin1e15(x0);
+            const std::int64_t b = AbsTruncWithin1e15(z0);
             if (b < a) aX = -(static_cast<float>(b) / static_cast<float>(a)) * v;
             if (a < b) aZ = -(static_cast<float>(a) / static_cast<float>(b)) * v;
         }

@@ -7,6 +7,7 @@
 
 #include "abstract/abstract.h"
 #include "core/log.h"
+#include "core/truncation.h"
 #include "platform/canvas.h"
 #include "model/track_manipulation.h"
 #include "render/palettes.h"
@@ -20,13 +21,6 @@ std::uint8_t ColourProduct(std::uint32_t component, float balance, float factor)
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
     return static_cast<std::uint8_t>(v);
-}
-
-// Float to int for viewport corners; absurd scales must not overflow.
-std::int32_t TruncToInt(double v) {
-    if (!(v > -2.0e9)) return -2000000000;
-    if (v > 2.0e9) return 2000000000;
-    return static_cast<std::int32_t>(v);
 }
 
 }  // namespace
@@ -243,10 +237,10 @@ void FrameRenderer::SetPreviewViewport() {
     const double y0 = state_.drawingOffscreen ? 0 : rect.top;
     const double s = 100.0 - (100.0 - state_.settings.trackScale) * 0.5;
     const double v = 100.0 - (100.0 - settings_.currentVerticalScale) * 0.5;
-    std::int32_t xa = TruncToInt(w * s * 0.01 + x0);
-    std::int32_t xb = TruncToInt(2 * x0 + w - xa);
-    std::int32_t ya = TruncToInt(h * v * s * 0.0001 + y0);
-    std::int32_t yb = TruncToInt(2 * y0 + h - ya);
+    std::int32_t xa = TruncWithin2e9(w * s * 0.01 + x0);
+    std::int32_t xb = TruncWithin2e9(2 * x0 + w - xa);
+    std::int32_t ya = TruncWithin2e9(h * v * s * 0.0001 + y0);
+    std::int32_t yb = TruncWithin2e9(2 * y0 + h - ya);
     if ((settings_.DISPLAY_INVERT & 0x100) != 0) {
         if ((settings_.DISPLAY_INVERT & 0x01) != 0) std::swap(xa, xb);
         if ((settings_.DISPLAY_INVERT & 0x10) != 0) std::swap(ya, yb);
@@ -263,8 +257,8 @@ void FrameRenderer::SetLaserViewport(OutputDevice& device) {
     // size as a range from 0 (where this is maxCoord times the scales).
     const double minCoord = device.minCoord;
     const double span = static_cast<double>(device.maxCoord) - minCoord;
-    const std::int32_t n = TruncToInt(minCoord + span * m * s * 0.0001);
-    const std::int32_t o = TruncToInt(minCoord + span * m * s * v * 0.0001 * 0.01);
+    const std::int32_t n = TruncWithin2e9(minCoord + span * m * s * 0.0001);
+    const std::int32_t o = TruncWithin2e9(minCoord + span * m * s * v * 0.0001 * 0.01);
     std::int32_t x0 = device.maxCoord + device.minCoord - n, x1 = n;
     std::int32_t y0 = device.maxCoord + device.minCoord - o, y1 = o;
     if ((settings_.DISPLAY_INVERT & 0x01) != 0) std::swap(x0, x1);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/truncation.h"
 #include "model/camera.h"
 
 namespace vyr {
@@ -79,19 +80,8 @@ public:
     // gives the start of the range.
     void ToDevice(float nx, float ny, std::int32_t& dx, std::int32_t& dy) const {
         const DeviceRect& d = deviceViewport_;
-        dx = TruncateToInt(deviceSpan_.x0 + deviceSpan_.width * nx, d.xmin);
-        dy = TruncateToInt(deviceSpan_.y0 + deviceSpan_.height * ny, d.ymin);
-    }
-
-    // Float to int by truncation toward zero, saturating instead of
-    // overflowing; NaN gives `fallback`.
-    static std::int32_t TruncateToInt(float v, std::int32_t fallback) {
-        if (v != v) return fallback;
-        // 2^31 is exact in float; every float below it converts without overflow.
-        constexpr float kTwo31 = 2147483648.0f;
-        if (v >= kTwo31) return 2147483647;
-        if (v <= -kTwo31) return -2147483647 - 1;
-        return static_cast<std::int32_t>(v);
+        dx = SaturatingTrunc(deviceSpan_.x0 + deviceSpan_.width * nx, d.xmin);
+        dy = SaturatingTrunc(deviceSpan_.y0 + deviceSpan_.height * ny, d.ymin);
     }
     // Inline: a recording in eye view takes every point back through both.
     void FromDevice(std::int32_t dx, std::int32_t dy, float& nx, float& ny) const {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/log.h"
+#include "core/truncation.h"
 #include "platform/canvas.h"
 #include "render/color_mode.h"
 #include "render/palettes.h"
@@ -126,8 +127,8 @@ void SegmentRenderer::RecordSegment(Segment& s, const PreviewView& view) {
         preview_.FromDevice(dx, dy, gx, gy);
         float wx = 0.0f, wy = 0.0f;
         preview_.ToWindow(gx, gy, wx, wy);
-        return Coordinates{static_cast<std::int16_t>(OutputDevice::TruncateToInt(wx, 0)),
-                           static_cast<std::int16_t>(OutputDevice::TruncateToInt(wy, 0)), 0};
+        return Coordinates{static_cast<std::int16_t>(SaturatingTrunc(wx)),
+                           static_cast<std::int16_t>(SaturatingTrunc(wy)), 0};
     };
 
     if (view.clip == 1 || view.clip == 2 || s.index == 1) {

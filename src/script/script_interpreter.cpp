@@ -12,6 +12,7 @@
 #include "content/ilda_reader.h"
 #include "content/text_scroll.h"
 #include "core/log.h"
+#include "core/truncation.h"
 #include "model/frame_sequence.h"
 #include "render/palettes.h"
 
@@ -25,15 +26,6 @@ constexpr std::uint32_t Key(std::string_view word) {
     std::uint32_t key = 0;
     for (const char c : word) key = (key << 8) | static_cast<std::uint8_t>(c);
     return key;
-}
-
-// Slider positions from reals: truncation toward zero, kept inside the range
-// of an int for absurd values.
-std::int32_t TruncToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (!(value > -2.0e9f)) return -2000000000;
-    if (value > 2.0e9f) return 2000000000;
-    return static_cast<std::int32_t>(value);
 }
 
 float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
@@ -312,7 +304,7 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteCameras(std:
             if (!Read(t, x)) return Fail("Can't get camera angle data.");
             if (Track* track = SlotTrack(t)) track->camera.cameraAngle = x;
             if (InRange(t)) {
-                formValues_.cameraAngle = TruncToInt(x);
+                formValues_.cameraAngle = SaturatingTrunc(x);
                 form_.Refresh();
             }
             return Outcome::kNext;
@@ -417,9 +409,9 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (Track* track = SlotTrack(t)) {
                 track->settings.colorBalance = {x, y, z};
                 if (Focused(t)) {
-                    formValues_.red = TruncToInt(x * 100.0f);
-                    formValues_.green = TruncToInt(y * 100.0f);
-                    formValues_.blue = TruncToInt(z * 100.0f);
+                    formValues_.red = SaturatingTrunc(x * 100.0f);
+                    formValues_.green = SaturatingTrunc(y * 100.0f);
+                    formValues_.blue = SaturatingTrunc(z * 100.0f);
                     form_.Refresh();
                 }
             }
@@ -429,9 +421,9 @@ std::optional<ScriptInterpreter::Outcome> ScriptInterpreter::ExecuteTrackSetting
             if (Track* track = SlotTrack(t)) {
                 auto& balance = track->settings.colorBalance;
                 balance = {Clamp01(balance[0] + x), Clamp01(balance[1] + y), Clamp01(balance[2] + z)};
-                formValues_.red = TruncToInt(balance[0] * 100.0f);
-                formValues_.green = TruncToInt(balance[1] * 100.0f);
-                formValues_.blue = TruncToInt(balance[2] * 100.0f);
+                formValues_.red = SaturatingTrunc(balance[0] * 100.0f);
+                formValues_.green = SaturatingTrunc(balance[1] * 100.0f);
+                formValues_.blue = SaturatingTrunc(balance[2] * 100.0f);
                 form_.Refresh();
             }
             return Outcome::kNext;

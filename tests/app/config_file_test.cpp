@@ -473,18 +473,9 @@ TEST_F(ConfigFileTest, NumbersAreConvertedAsScanfAndTheKeyMemoryTypeDo) {
         {"GLOBAL_FRAME_REPEAT", "65535", 65535},
         {"PORT_BASE_ADDRESS", "70000", 70000 - 65536},
         {"BEAM_YAG_VIEW", "65535", 65535},
-        {"OUTPUT_PPS", "+7", 7},
-        {"OUTPUT_PPS", " \t\r\n 12", 12},
+        // How scanf's "%d" reads a number is the scanner's (tests/core/scanner_test.cpp);
+        // here, that what follows it is left to the search for the next "=".
         {"OUTPUT_PPS", "12abc", 12},
-        {"OUTPUT_PPS", "-0", 0},
-        // scanf's %d: strtol saturates at the 64-bit limits, the int keeps the low 32 bits
-        {"OUTPUT_PPS", "2147483648", -2147483648LL},
-        {"OUTPUT_PPS", "4294967296", 0},
-        {"OUTPUT_PPS", "4294967297", 1},
-        {"OUTPUT_PPS", "9223372036854775807", -1},
-        {"OUTPUT_PPS", "99999999999999999999999", -1},
-        {"OUTPUT_PPS", "-9223372036854775808", 0},
-        {"OUTPUT_PPS", "-99999999999999999999999", 0},
         {"MAIN_WINDOW_LEFT", "-2147483649", 2147483647},
     };
     for (const ValueCase& c : cases) {
@@ -547,14 +538,10 @@ struct RealCase {
 };
 
 TEST_F(ConfigFileTest, RealValuesAreScannedAsFloats) {
+    // How scanf's "%f" reads a real is the scanner's (tests/core/scanner_test.cpp);
+    // here, that the value lands in its f32 key and the next key reads its own.
     const RealCase cases[] = {
-        {"0.480000", 0.48f},    {"  -0.5", -0.5f},     {"1e3", 1000.0f},       {"2.5E-1", 0.25f},
-        {".5", 0.5f},           {"5.", 5.0f},          {"3x", 3.0f},           {"7e", 7.0f},
-        {"0x1p-2", 0.25f},      {"0X.8", 0.5f},        {"0xg", 0.0f},          {"1e999", INFINITY},
-        {"-1e99999999999999999", -INFINITY},           {"1e-999", 0.0f},       {"INF", INFINITY},
-        {"-infinity", -INFINITY}, {"nan", NAN},
-        {"0." + std::string(90, '0') + "1e90", 0.1f},
-        {std::string(300, '1') + "e-299", 10.0f / 9.0f},
+        {"0.480000", 0.48f}, {"3x", 3.0f}, {"7e", 7.0f}, {"0xg", 0.0f}, {"1e999", INFINITY}, {"nan", NAN},
     };
     for (const RealCase& c : cases) {
         SCOPED_TRACE(c.value);

@@ -97,7 +97,7 @@ TEST_F(MidiPlayer, OpensAndStartsTheKeyboardAndClosesItAtTheEnd) {
     // Start-up is through (and playback started) once this line is written;
     // notes sent before Play would be dropped by it.
     ASSERT_TRUE(WaitForLog(home_)) << test::ReadFileBytes(temp_.File("stderr.txt"));
-    ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys"));
+    ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys")) << server_->LogText();
     for (int note = 36; note < 48; ++note) {
         Send({0x90, static_cast<unsigned char>(note), 100});
         Send({0x80, static_cast<unsigned char>(note), 0});
@@ -157,7 +157,7 @@ TEST_F(MidiPlayer, NotesAndAProgramChangeFireTheLiveButtonsScripts) {
 
     Launch("/d 20 " + home_ + "/show.clv");
     ASSERT_TRUE(WaitForLog(home_)) << test::ReadFileBytes(temp_.File("stderr.txt"));
-    ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys"));
+    ASSERT_TRUE(server_->WaitForConnection("vyr-test-keys:keys")) << server_->LogText();
     // Waits until the DAC has been sent `count` different squares.
     auto waitForSquares = [this](std::size_t count) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);

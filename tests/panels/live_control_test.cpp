@@ -152,6 +152,8 @@ TEST_F(LiveControlTest, BadEntriesFailTheLoadWithTheirLine) {
         {"PAGE 1\n49 a.cts X\n", "ReadCLVFile(): Invalid button number 49"},
         {"PAGE 1\n-1 a.cts X\n", "ReadCLVFile(): Invalid button number -1"},
         {"PAGE 1\n65537 a.cts X\n", "ReadCLVFile(): Invalid button number 65537"},
+        // The longest number a token holds is logged as it stands.
+        {"PAGE 1\n9223372036854775806 a.cts X\n", "ReadCLVFile(): Invalid button number 9223372036854775806"},
         {"PAGE 1\n2 missing.cts X\n", "ReadCLVFile(): Unable to open CTS file " + home_.File("missing.cts")},
         {"PAGE\n", "ReadCLVFile(): Error while reading " + home_.File("show.clv")},
         {"PAGE one\n1 a.cts X\n", "ReadCLVFile(): Error while reading " + home_.File("show.clv")},

@@ -112,7 +112,7 @@ protected:
 
 TEST_F(RtMidiOnJack, AVirtualKeyboardIsADeviceWhoseNotesReachTheRing) {
     RtMidiService service(MidiBackEnd::kJack);
-    ASSERT_EQ(service.DeviceCount(), 1u);
+    ASSERT_EQ(service.DeviceCount(), 1u) << server_->LogText();
     MidiInputCaps caps;
     ASSERT_EQ(service.GetDeviceCaps(0, caps), kMidiNoError);
     EXPECT_EQ(caps.name, "vyr-test-keys:keys");
@@ -120,7 +120,7 @@ TEST_F(RtMidiOnJack, AVirtualKeyboardIsADeviceWhoseNotesReachTheRing) {
 
     Midi midi(service);
     ASSERT_EQ(midi.initialised, 1);
-    ASSERT_TRUE(OpenTheWay(midi));
+    ASSERT_TRUE(OpenTheWay(midi)) << server_->LogText();
     Send({0x91, 60, 100});
     Send({0xF8});                          // clock: not wanted
     Send({0xF0, 0x7E, 0x7F, 0x06, 0xF7});  // system exclusive: not wanted
@@ -152,7 +152,7 @@ TEST_F(RtMidiOnJack, AVirtualKeyboardIsADeviceWhoseNotesReachTheRing) {
 
 TEST_F(RtMidiOnJack, AKeyboardThatGoesAwayWhileOpenHarmsNothing) {
     RtMidiService service(MidiBackEnd::kJack);
-    ASSERT_EQ(service.DeviceCount(), 1u);
+    ASSERT_EQ(service.DeviceCount(), 1u) << server_->LogText();
     {
         Midi midi(service);
         ASSERT_EQ(midi.initialised, 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -842,6 +843,32 @@ TEST_F(Interpreter, ACrossFadeWithContinueStepsBothTracks) {
     EXPECT_EQ(rig_.timeline, "SD");
     EXPECT_FLOAT_EQ(one.settings.colorFactor, 0.5f);
     EXPECT_FLOAT_EQ(two.settings.colorFactor, 0.5f);
+}
+
+// An angle no int holds shows as the nearest int, whether the script set it
+// or the form took it up again when the track was focused.
+TEST_F(Interpreter, AHugeCameraAngleShowsTheSameAfterTheScriptAndAfterRefocusing) {
+    rig_.settings.SCRIPT_REPEAT = 0;
+    AddSquare(1);
+    const struct {
+        const char* angle;
+        std::int32_t shown;
+    } cases[] = {
+        {"1e10", std::numeric_limits<std::int32_t>::max()},
+        {"-1e10", std::numeric_limits<std::int32_t>::min()},
+        {"-2100000000", -2100000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        rig_.form.cameraAngle = 0;
+        Play(std::string("SCA 1 ") + c.angle);
+        rig_.Tick();
+        ASSERT_TRUE(host_.messages.empty()) << host_.messages.front();
+        EXPECT_EQ(rig_.form.cameraAngle, c.shown);
+        rig_.form.cameraAngle = 0;
+        rig_.mainForm.OnCommand(kIdTrackFocus1);
+        EXPECT_EQ(rig_.form.cameraAngle, c.shown);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -21,8 +23,10 @@ namespace vyr::test {
 // JACK_DEFAULT_SERVER while it runs. Stopped when the object goes.
 class JackServer {
 public:
-    JackServer() : name_("vyr-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_)) {
-        const std::string log = "/tmp/" + name_ + ".log";
+    JackServer()
+        : name_("vyr-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_)),
+          log_("/tmp/" + name_ + ".log") {
+        const std::string& log = log_;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -30,7 +34,6 @@ public:
         const char* argv[] = {"jackd", "-r", "-n", name_.c_str(), "-d", "dummy", nullptr};
         const int spawned = posix_spawnp(&pid_, "jackd", &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
-        ::unlink(log.c_str());
         if (spawned != 0) {
             pid_ = -1;
             problem_ = "jackd could not be run (package jackd2)";
@@ -42,7 +45,7 @@ public:
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                problem_ = "jackd exited at once";
+                problem_ = "jackd exited at once: " + LogText();
                 return;
             }
             jack_status_t jackStatus{};
@@ -56,7 +59,7 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        problem_ = "jackd did not come up within 10 s";
+        problem_ = "jackd did not come up within 10 s: " + LogText();
     }
     ~JackServer() {
         unsetenv("JACK_DEFAULT_SERVER");
@@ -65,6 +68,7 @@ public:
             int status = 0;
             ::waitpid(pid_, &status, 0);
         }
+        ::unlink(log_.c_str());
     }
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
@@ -89,6 +93,12 @@ public:
         return connected;
     }
 
+    // What the server said so far, for a test that finds it gone.
+    std::string LogText() const {
+        std::ifstream in(log_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     // Empty when the server runs, else why it does not.
     const std::string& Problem() const { return problem_; }
     const std::string& Name() const { return name_; }
@@ -96,6 +106,7 @@ public:
 private:
     static inline int serial_ = 0;
     std::string name_;
+    std::string log_;
     pid_t pid_ = -1;
     std::string problem_;
 };
