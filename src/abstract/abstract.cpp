@@ -402,14 +402,25 @@ bool Abstract::ComputePoint(bool& blank) {
     const float dx = static_cast<float>(std::abs(current.x - previous.x));
     const float dy = static_cast<float>(std::abs(current.y - previous.y));
     const float dz = static_cast<float>(std::abs(current.z - previous.z));
-    if (zAxisFormula == 1) {
-        float m = std::max(dx, dy);
-        if (m == 0.0f) m = 1e-07f;
-        const float s = dz / m;
-        if (std::fabs(s - zSlope) > 0.3) blank = true;
-        zSlope = s;
-    }
+    BlankOnDepthJump(dx, dy, dz, blank);
+    LightPoint(blank);
+    AdvanceRates();
+    PlanJump(dx, dy, dz);
+    return true;
+}
 
+void Abstract::BlankOnDepthJump(float dx, float dy, float dz, bool& blank) {
+    // Under the first depth formula, a sudden change of the depth slope
+    // between neighbours is a jump, drawn dark.
+    if (zAxisFormula != 1) return;
+    float m = std::max(dx, dy);
+    if (m == 0.0f) m = 1e-07f;
+    const float s = dz / m;
+    if (std::fabs(s - zSlope) > 0.3) blank = true;
+    zSlope = s;
+}
+
+void Abstract::LightPoint(bool& blank) {
     blankPhase = blankPhase + blankSpeed * 0.0005555555555555556;
     if (shift != 3) colorPhase = colorPhase + colorSpeed * 0.0005555555555555556;
 
@@ -424,16 +435,15 @@ bool Abstract::ComputePoint(bool& blank) {
     } else {
         SetColour();
     }
+}
 
+void Abstract::AdvanceRates() {
     for (int k = 0; k < 3; ++k) channelRate[k] = channelRate[k] + channelDelta[k] * kDeg * 1e-08;
     if (envelopeSpeed == 0) {
         envelopePhase = 1.0;
     } else {
         envelopePhase = envelopePhase + envelopeSpeed * (formula >= 7 ? 0.0001 : 5e-06);
     }
-
-    PlanJump(dx, dy, dz);
-    return true;
 }
 
 }  // namespace vyr

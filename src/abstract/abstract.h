@@ -141,6 +141,9 @@ private:
     double NextEnvelope(bool& blank);
     bool PlanePoint(double env, bool& blank, double& x2, double& x3);
     void DepthPoint(double env, double x2, double x3);
+    void BlankOnDepthJump(float dx, float dy, float dz, bool& blank);
+    void LightPoint(bool& blank);
+    void AdvanceRates();
     void PlanJump(float dx, float dy, float dz);
     // The depth before gain of the current point.
     double DepthOf(double aU, double aV, double env, double x2, double x3) const;

@@ -70,17 +70,17 @@ std::string_view CommandPrompt(int command) {
         case kCmdViewToolbar: return "Show or hide the toolbar\nToggle ToolBar";
         case kCmdViewStatusBar: return "Show or hide the status bar\nToggle StatusBar";
         // The operator keys that have a description of their own.
-        case 30100: return "Do positive rotation about the X axis.";
-        case 30101: return "Do negative rotation about the X axis.";
-        case 30102: return "Do positive rotation about the Y axis.";
-        case 30103: return "Do negative rotation about the Y axis.";
-        case 30104: return "Do positive rotation about the Z axis.";
-        case 30105: return "Do negative rotation about the Z axis.";
-        case 30300: return "Zoom in.";
-        case 30301: return "Zoom out.";
-        case 30310: return "Increase the amount of delay between points.";
-        case 30311: return "Decrease the amount of delay between points.";
-        case 30321: return "Reset image orientation to default value.";
+        case kCmdRotateFromXPlus: return "Do positive rotation about the X axis.";
+        case kCmdRotateFromXPlus + 1: return "Do negative rotation about the X axis.";
+        case kCmdRotateFromXPlus + 2: return "Do positive rotation about the Y axis.";
+        case kCmdRotateFromXPlus + 3: return "Do negative rotation about the Y axis.";
+        case kCmdRotateFromXPlus + 4: return "Do positive rotation about the Z axis.";
+        case kCmdRotateFromXPlus + 5: return "Do negative rotation about the Z axis.";
+        case kCmdZoomIn: return "Zoom in.";
+        case kCmdZoomOut: return "Zoom out.";
+        case kCmdIncreaseDelay: return "Increase the amount of delay between points.";
+        case kCmdDecreaseDelay: return "Decrease the amount of delay between points.";
+        case kCmdResetCamera: return "Reset image orientation to default value.";
         default: return "";
     }
 }

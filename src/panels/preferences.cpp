@@ -5,7 +5,6 @@
 
 #include "core/truncation.h"
 #include "playback/main_loop.h"
-#include "render/device_riya.h"
 
 namespace vyr {
 
@@ -16,6 +15,32 @@ namespace {
 int RoundedPercent(float fraction) { return TruncOrZero(std::floor(static_cast<double>(fraction) * 100.0 + 0.5)); }
 float FractionOf(int position) {
     return static_cast<float>(position * 0.01);
+}
+
+// The fields behind the sliders: a whole number as it is, a fraction as a
+// percentage (truncated or rounded when the page loads).
+template <std::int32_t Settings::*Field>
+constexpr PrefField Whole() {
+    return {[](const Settings& s) { return static_cast<int>(s.*Field); },
+            [](Settings& s, int position) { s.*Field = position; }};
+}
+template <float Settings::*Field>
+constexpr PrefField TruncatedPercentOf() {
+    return {[](const Settings& s) { return TruncOrZero(s.*Field * 100.0); },
+            [](Settings& s, int position) { s.*Field = FractionOf(position); }};
+}
+template <float Settings::*Field>
+constexpr PrefField RoundedPercentOf() {
+    return {[](const Settings& s) { return RoundedPercent(s.*Field); },
+            [](Settings& s, int position) { s.*Field = FractionOf(position); }};
+}
+// A scale or delay the running show also uses: its working copy changes with
+// the configured value, so the change shows at once, even while a script
+// runs with its own.
+template <std::int32_t Settings::*Field, std::int32_t Settings::*Working>
+constexpr PrefField WholeAndWorking() {
+    return {[](const Settings& s) { return static_cast<int>(s.*Field); },
+            [](Settings& s, int position) { s.*Field = s.*Working = position; }};
 }
 
 constexpr std::uint16_t kInvertXBit = 0x001;
@@ -35,10 +60,12 @@ std::string CutToLimit(const std::string& text, std::size_t limit) {
 // Output -------------------------------------------------------------------
 
 const std::array<PrefSlider, 4> CPrefProppageOutput::kSliders{{
-    {kLaserScale, 1110, "Laser Scale", 0, 100, 10},
-    {kVerticalScale, 1114, "Vertical Scale", 0, 100, 10},
-    {kGlobalDelay, 1305, "Global Delay", 0, 1000, 100},
-    {kBlankingShift, 1112, "Blanking Shift", -50, 50, 10},
+    {kLaserScale, 1110, "Laser Scale", 0, 100, 10, WholeAndWorking<&Settings::LASER_SCALE, &Settings::currentLaserScale>()},
+    {kVerticalScale, 1114, "Vertical Scale", 0, 100, 10,
+     WholeAndWorking<&Settings::VERTICAL_SCALE, &Settings::currentVerticalScale>()},
+    {kGlobalDelay, 1305, "Global Delay", 0, 1000, 100,
+     WholeAndWorking<&Settings::GLOBAL_DELAY, &Settings::currentGlobalDelay>()},
+    {kBlankingShift, 1112, "Blanking Shift", -50, 50, 10, Whole<&Settings::BLANKING_SHIFT>()},
 }};
 
 const std::array<PrefButton, 9> CPrefProppageOutput::kChecks{{
@@ -53,10 +80,8 @@ const std::array<PrefButton, 9> CPrefProppageOutput::kChecks{{
     {kScreenInvert, "Screen Invert"},
 }};
 
-void CPrefProppageOutput::Load() {
+void CPrefProppageOutput::LoadOthers() {
     const Settings& s = settings_;
-    const std::array<int, 4> values{s.LASER_SCALE, s.VERTICAL_SCALE, s.GLOBAL_DELAY, s.BLANKING_SHIFT};
-    for (std::size_t i = 0; i < values.size(); ++i) positions[i] = Clamp(i, values[i]);
     checks_ = {s.DISPLAY_SCREEN != 0,
                s.DISPLAY_LASER != 0,
                s.FLICKER_FREE != 0,
@@ -66,18 +91,6 @@ void CPrefProppageOutput::Load() {
                (s.DISPLAY_INVERT & kInvertXBit) != 0,
                (s.DISPLAY_INVERT & kInvertYBit) != 0,
                (s.DISPLAY_INVERT & kScreenInvertBit) != 0};
-    Refresh();
-}
-
-void CPrefProppageOutput::OnHScroll() {
-    Settings& s = settings_;
-    // The working copies change with the configured values, so the change
-    // shows at once, even while a script runs with its own.
-    s.LASER_SCALE = s.currentLaserScale = positions[0];
-    s.VERTICAL_SCALE = s.currentVerticalScale = positions[1];
-    s.GLOBAL_DELAY = s.currentGlobalDelay = positions[2];
-    s.BLANKING_SHIFT = positions[3];
-    Refresh();
 }
 
 bool CPrefProppageOutput::Checked(int id) const {
@@ -123,41 +136,27 @@ bool CPrefProppageOutput::OnClick(int id) {
 // Display Timer ------------------------------------------------------------
 
 const std::array<PrefSlider, 2> CPrefProppageDisplayTimer::kSliders{{
-    {kFrameTimer, 1152, "Frame Display Timer Value (in milliseconds)", 0, 1000, 100},
-    {kPointsPerSecond, 1154, "Points Per Second", 1000, 50000, 10000},
+    {kFrameTimer, 1152, "Frame Display Timer Value (in milliseconds)", 0, 1000, 100,
+     Whole<&Settings::FRAME_DISPLAY_TIMER_VALUE>()},
+    {kPointsPerSecond, 1154, "Points Per Second", 1000, 50000, 10000, Whole<&Settings::OUTPUT_PPS>()},
 }};
 
-void CPrefProppageDisplayTimer::Load() {
-    positions[0] = Clamp(0, settings_.FRAME_DISPLAY_TIMER_VALUE);
-    positions[1] = Clamp(1, settings_.OUTPUT_PPS);
-    Refresh();
-}
-
-void CPrefProppageDisplayTimer::OnHScroll() {
-    settings_.OUTPUT_PPS = positions[1];
-    for (auto& device : devices_.slots) {
-        if (Device_RIYA* riya = AsRiya(device.get())) {
-            riya->SetPointPeriodFromPps(settings_.OUTPUT_PPS);
-        } else if (device) {
-            device->SetOutputRate(settings_.OUTPUT_PPS);
-        }
-    }
-    settings_.FRAME_DISPLAY_TIMER_VALUE = positions[0];
+void CPrefProppageDisplayTimer::AfterScroll() {
+    ApplyOutputRate(devices_, settings_.OUTPUT_PPS);
     if (!timer_.ReinstallDisplayTimer()) {
         host_.MessageBox("Preferences: Can't re-install DISPLAY_TIMER.", MessageIcon::kInformation);
     }
-    Refresh();
 }
 
 // Color --------------------------------------------------------------------
 
 const std::array<PrefSlider, 6> CPrefProppageColor::kSliders{{
-    {1190, 1193, "Red", 1, 100, 10},
-    {1191, 1194, "Green", 1, 100, 10},
-    {1192, 1195, "Blue", 1, 100, 10},
-    {1202, 1205, "Red", 1, 100, 10},
-    {1203, 1206, "Green", 1, 100, 10},
-    {1204, 1207, "Blue", 1, 100, 10},
+    {1190, 1193, "Red", 1, 100, 10, TruncatedPercentOf<&Settings::MASTER_RED_INTENSITY>()},
+    {1191, 1194, "Green", 1, 100, 10, TruncatedPercentOf<&Settings::MASTER_GREEN_INTENSITY>()},
+    {1192, 1195, "Blue", 1, 100, 10, TruncatedPercentOf<&Settings::MASTER_BLUE_INTENSITY>()},
+    {1202, 1205, "Red", 1, 100, 10, TruncatedPercentOf<&Settings::TTL_THRESHOLD_RED>()},
+    {1203, 1206, "Green", 1, 100, 10, TruncatedPercentOf<&Settings::TTL_THRESHOLD_GREEN>()},
+    {1204, 1207, "Blue", 1, 100, 10, TruncatedPercentOf<&Settings::TTL_THRESHOLD_BLUE>()},
 }};
 
 const std::array<PrefButton, 7> CPrefProppageColor::kModes{{
@@ -169,27 +168,6 @@ const std::array<PrefButton, 7> CPrefProppageColor::kModes{{
     {1160, "Color TTL"},
     {1161, "RG Invert TTL"},
 }};
-
-void CPrefProppageColor::Load() {
-    const Settings& s = settings_;
-    const std::array<float, 6> values{s.MASTER_RED_INTENSITY, s.MASTER_GREEN_INTENSITY, s.MASTER_BLUE_INTENSITY,
-                                      s.TTL_THRESHOLD_RED,    s.TTL_THRESHOLD_GREEN,    s.TTL_THRESHOLD_BLUE};
-    for (std::size_t i = 0; i < values.size(); ++i) positions[i] = Clamp(i, TruncOrZero(values[i] * 100.0));
-    colorMode = s.COLOR_MODE;
-    Refresh();
-}
-
-void CPrefProppageColor::OnHScroll() {
-    Settings& s = settings_;
-    s.MASTER_RED_INTENSITY = FractionOf(positions[0]);
-    s.MASTER_GREEN_INTENSITY = FractionOf(positions[1]);
-    s.MASTER_BLUE_INTENSITY = FractionOf(positions[2]);
-    s.TTL_THRESHOLD_RED = FractionOf(positions[3]);
-    s.TTL_THRESHOLD_GREEN = FractionOf(positions[4]);
-    s.TTL_THRESHOLD_BLUE = FractionOf(positions[5]);
-    colorMode = s.COLOR_MODE;
-    Refresh();
-}
 
 bool CPrefProppageColor::OnClick(int id) {
     for (std::size_t i = 0; i < kModes.size(); ++i) {
@@ -205,33 +183,17 @@ bool CPrefProppageColor::OnClick(int id) {
 // Live Control -------------------------------------------------------------
 
 const std::array<PrefSlider, 6> CPrefProppageLiveControl::kSliders{{
-    {1102, 1103, "Fade In Frames", 1, 100, 10},
-    {1101, 1104, "Fade Out Frames", 1, 100, 10},
-    {1307, 1308, "Zoom Increment", 1, 10000, 1000},
-    {1303, 1306, "Move Increment", 1, 10000, 1000},
-    {1309, 1310, "Rotate Increment", 1, 90, 9},
-    {1105, 1106, "Inertia", 0, 500, 100},
+    {1102, 1103, "Fade In Frames", 1, 100, 10, Whole<&Settings::NUMBER_FADE_IN_FRAMES>()},
+    {1101, 1104, "Fade Out Frames", 1, 100, 10, Whole<&Settings::NUMBER_FADE_OUT_FRAMES>()},
+    {1307, 1308, "Zoom Increment", 1, 10000, 1000, Whole<&Settings::ZOOM_INCREMENT>()},
+    {1303, 1306, "Move Increment", 1, 10000, 1000, Whole<&Settings::MOVE_INCREMENT>()},
+    {1309, 1310, "Rotate Increment", 1, 90, 9, Whole<&Settings::ROTATE_INCREMENT>()},
+    {1105, 1106, "Inertia", 0, 500, 100, Whole<&Settings::DRAG_INERTIA>()},
 }};
 
-void CPrefProppageLiveControl::Load() {
-    const Settings& s = settings_;
-    const std::array<int, 6> values{s.NUMBER_FADE_IN_FRAMES, s.NUMBER_FADE_OUT_FRAMES, s.ZOOM_INCREMENT,
-                                    s.MOVE_INCREMENT,        s.ROTATE_INCREMENT,       s.DRAG_INERTIA};
-    for (std::size_t i = 0; i < values.size(); ++i) positions[i] = Clamp(i, values[i]);
-    dragSpeed = std::clamp(s.DRAG_SPEED, kDragSpeedMinimum, kDragSpeedMaximum);
-    contentDirectory = s.CONTENT_DIRECTORY_NAME;
-    Refresh();
-}
-
-void CPrefProppageLiveControl::OnHScroll() {
-    Settings& s = settings_;
-    s.NUMBER_FADE_IN_FRAMES = positions[0];
-    s.NUMBER_FADE_OUT_FRAMES = positions[1];
-    s.ZOOM_INCREMENT = positions[2];
-    s.MOVE_INCREMENT = positions[3];
-    s.ROTATE_INCREMENT = positions[4];
-    s.DRAG_INERTIA = positions[5];
-    Refresh();
+void CPrefProppageLiveControl::LoadOthers() {
+    dragSpeed = std::clamp(settings_.DRAG_SPEED, kDragSpeedMinimum, kDragSpeedMaximum);
+    contentDirectory = settings_.CONTENT_DIRECTORY_NAME;
 }
 
 void CPrefProppageLiveControl::SetDragSpeed(int position) {
@@ -249,37 +211,22 @@ const std::string& CPrefProppageLiveControl::SetContentDirectory(const std::stri
 // Beam View ----------------------------------------------------------------
 
 const std::array<PrefSlider, 6> CPrefProppageBeamView::kSliders{{
-    {1194, 1199, "X Origin", 1, 100, 10},
-    {1195, 1200, "Y Origin", 1, 100, 10},
-    {1196, 1201, "Height", 1, 100, 10},
-    {1202, 1207, "X Origin", 1, 100, 10},
-    {1203, 1208, "Y Origin", 1, 100, 10},
-    {1204, 1209, "Height", 1, 100, 10},
+    {1194, 1199, "X Origin", 1, 100, 10, RoundedPercentOf<&Settings::BEAM_ORIGIN_X1>()},
+    {1195, 1200, "Y Origin", 1, 100, 10, RoundedPercentOf<&Settings::BEAM_ORIGIN_Y1>()},
+    {1196, 1201, "Height", 1, 100, 10, RoundedPercentOf<&Settings::BEAM_HEIGHT_1>()},
+    {1202, 1207, "X Origin", 1, 100, 10, RoundedPercentOf<&Settings::BEAM_ORIGIN_X2>()},
+    {1203, 1208, "Y Origin", 1, 100, 10, RoundedPercentOf<&Settings::BEAM_ORIGIN_Y2>()},
+    {1204, 1209, "Height", 1, 100, 10, RoundedPercentOf<&Settings::BEAM_HEIGHT_2>()},
 }};
 
-void CPrefProppageBeamView::Load() {
+void CPrefProppageBeamView::LoadOthers() {
     const Settings& s = settings_;
-    const std::array<float, 6> values{s.BEAM_ORIGIN_X1, s.BEAM_ORIGIN_Y1, s.BEAM_HEIGHT_1,
-                                      s.BEAM_ORIGIN_X2, s.BEAM_ORIGIN_Y2, s.BEAM_HEIGHT_2};
-    for (std::size_t i = 0; i < values.size(); ++i) positions[i] = Clamp(i, RoundedPercent(values[i]));
     beamOn1 = s.BEAM_ON_1 != 0;
     beamOn2 = s.BEAM_ON_2 != 0;
     invertX1 = s.BEAM_INVERT_X1 != 0;
     invertX2 = s.BEAM_INVERT_X2 != 0;
     beamMode = s.BEAM_MODE;
     yagView = s.BEAM_YAG_VIEW != 0;
-    Refresh();
-}
-
-void CPrefProppageBeamView::OnHScroll() {
-    Settings& s = settings_;
-    s.BEAM_ORIGIN_X1 = FractionOf(positions[0]);
-    s.BEAM_ORIGIN_Y1 = FractionOf(positions[1]);
-    s.BEAM_HEIGHT_1 = FractionOf(positions[2]);
-    s.BEAM_ORIGIN_X2 = FractionOf(positions[3]);
-    s.BEAM_ORIGIN_Y2 = FractionOf(positions[4]);
-    s.BEAM_HEIGHT_2 = FractionOf(positions[5]);
-    Refresh();
 }
 
 bool CPrefProppageBeamView::OnClick(int id) {

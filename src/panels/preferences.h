@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "panels/pref_page.h"
 #include "panels/show_control_page.h"
 #include "platform/host.h"
 #include "playback/main_loop.h"
@@ -14,83 +15,6 @@
 #include "render/device_setup.h"
 
 namespace vyr {
-
-// A slider of a preference page: its id, the edit that shows its value, the
-// label beside it, its range and the distance between its tick marks.
-struct PrefSlider {
-    int id;
-    int editId;
-    const char* label;
-    int minimum;
-    int maximum;
-    int tickEvery;
-};
-
-// A check box or radio button: its id and its text.
-struct PrefButton {
-    int id;
-    const char* text;
-};
-
-// What every page shares: the values of its sliders (positions; the edits
-// show the same numbers) and a refresh call for its window. A page loads its
-// values from the settings the first time it is shown.
-template <std::size_t N>
-class PrefSliderPage {
-public:
-    static constexpr std::size_t kSliderCount = N;
-    std::array<int, N> positions{};
-
-    // Called whenever the page's controls should show its values again.
-    std::function<void()> onRefresh;
-
-    // The page is shown; the first time, it takes its values from the settings.
-    void OnSetActive() {
-        if (loaded_) return;
-        loaded_ = true;
-        Load();
-    }
-    bool Loaded() const { return loaded_; }
-    virtual void Load() = 0;
-    // The handler every slider notification runs.
-    virtual void OnHScroll() = 0;
-    virtual const std::array<PrefSlider, N>& Sliders() const = 0;
-
-    // A slider moved to `position` (held within its range), then the page's
-    // slider handler runs. False for an id that is no slider of the page.
-    bool MoveSlider(int id, int position) {
-        const std::array<PrefSlider, N>& sliders = Sliders();
-        for (std::size_t i = 0; i < N; ++i) {
-            if (sliders[i].id != id) continue;
-            positions[i] = Clamp(i, position);
-            OnHScroll();
-            return true;
-        }
-        return false;
-    }
-    // The position of the slider with `id`; -1 for no such slider.
-    int Position(int id) const {
-        const std::array<PrefSlider, N>& sliders = Sliders();
-        for (std::size_t i = 0; i < N; ++i) {
-            if (sliders[i].id == id) return positions[i];
-        }
-        return -1;
-    }
-
-protected:
-    PrefSliderPage() = default;
-    virtual ~PrefSliderPage() = default;
-    int Clamp(std::size_t i, int position) const {
-        const PrefSlider& s = Sliders()[i];
-        return position < s.minimum ? s.minimum : position > s.maximum ? s.maximum : position;
-    }
-    void Refresh() const {
-        if (onRefresh) onRefresh();
-    }
-
-private:
-    bool loaded_ = false;
-};
 
 // "Output": laser and vertical scale, global delay, blanking shift and the
 // output switches.
@@ -115,10 +39,8 @@ public:
     static const std::array<PrefButton, 9> kChecks;
 
     // Blanking when "Laser On" goes off reaches every device in `devices`.
-    CPrefProppageOutput(Settings& settings, DeviceSlots& devices) : settings_(settings), devices_(devices) {}
+    CPrefProppageOutput(Settings& settings, DeviceSlots& devices) : PrefSliderPage(settings), devices_(devices) {}
 
-    void Load() override;
-    void OnHScroll() override;
     const std::array<PrefSlider, 4>& Sliders() const override { return kSliders; }
     // A check box was clicked. False for an id that is no check box here.
     bool OnClick(int id);
@@ -126,7 +48,7 @@ public:
     bool Checked(int id) const;
 
 private:
-    Settings& settings_;
+    void LoadOthers() override;
     DeviceSlots& devices_;
     std::array<bool, 9> checks_{};
 };
@@ -140,14 +62,12 @@ public:
     // The rate goes to every device in `devices`; a new period goes to
     // `timer`, and `host` shows the message when it could not be installed.
     CPrefProppageDisplayTimer(Settings& settings, DeviceSlots& devices, DisplayTimer& timer, Host& host)
-        : settings_(settings), devices_(devices), timer_(timer), host_(host) {}
+        : PrefSliderPage(settings), devices_(devices), timer_(timer), host_(host) {}
 
-    void Load() override;
-    void OnHScroll() override;
     const std::array<PrefSlider, 2>& Sliders() const override { return kSliders; }
 
 private:
-    Settings& settings_;
+    void AfterScroll() override;
     DeviceSlots& devices_;
     DisplayTimer& timer_;
     Host& host_;
@@ -160,10 +80,8 @@ public:
     // The colour mode buttons in mode order 0..6.
     static const std::array<PrefButton, 7> kModes;
 
-    explicit CPrefProppageColor(Settings& settings) : settings_(settings) {}
+    explicit CPrefProppageColor(Settings& settings) : PrefSliderPage(settings) {}
 
-    void Load() override;
-    void OnHScroll() override;
     const std::array<PrefSlider, 6>& Sliders() const override { return kSliders; }
     // A mode button was clicked. False for an id that is no mode button.
     bool OnClick(int id);
@@ -171,7 +89,8 @@ public:
     int colorMode = 0;
 
 private:
-    Settings& settings_;
+    void LoadOthers() override { colorMode = settings_.COLOR_MODE; }
+    void AfterScroll() override { colorMode = settings_.COLOR_MODE; }
 };
 
 // "Live Control": fades, increments, drag and the content directory.
@@ -182,10 +101,8 @@ public:
     static constexpr int kDragSpeedMinimum = 1;
     static constexpr int kDragSpeedMaximum = 7;
 
-    explicit CPrefProppageLiveControl(Settings& settings) : settings_(settings) {}
+    explicit CPrefProppageLiveControl(Settings& settings) : PrefSliderPage(settings) {}
 
-    void Load() override;
-    void OnHScroll() override;
     const std::array<PrefSlider, 6>& Sliders() const override { return kSliders; }
     // The spin control moved (held within 1..7).
     void SetDragSpeed(int position);
@@ -198,7 +115,7 @@ public:
     std::string contentDirectory;
 
 private:
-    Settings& settings_;
+    void LoadOthers() override;
 };
 
 // "Beam View": two beams' origins, heights and switches.
@@ -215,10 +132,8 @@ public:
     };
     static const std::array<PrefSlider, 6> kSliders;
 
-    explicit CPrefProppageBeamView(Settings& settings) : settings_(settings) {}
+    explicit CPrefProppageBeamView(Settings& settings) : PrefSliderPage(settings) {}
 
-    void Load() override;
-    void OnHScroll() override;
     const std::array<PrefSlider, 6>& Sliders() const override { return kSliders; }
     // A check box or mode button was clicked. False for an id not on the page.
     bool OnClick(int id);
@@ -231,24 +146,20 @@ public:
     bool yagView = false;
 
 private:
-    Settings& settings_;
+    void LoadOthers() override;
 };
 
 // "ILDA Recording": how many frames, which palette and which view to record.
-class CPrefProppageIldaRecording final {
+class CPrefProppageIldaRecording final : public PrefPage {
 public:
     enum : int { kFramesToWrite = 1174, kWorld = 1178, kEye = 1179 };
     static constexpr int kMaxFrames = 1000;
     // The palette buttons in palette order 0..3.
     static const std::array<PrefButton, 4> kPalettes;
 
-    explicit CPrefProppageIldaRecording(Settings& settings) : settings_(settings) {}
+    explicit CPrefProppageIldaRecording(Settings& settings) : PrefPage(settings) {}
 
-    void OnSetActive() {
-        if (!loaded_) Load();
-        loaded_ = true;
-    }
-    void Load();
+    void Load() override;
     // The frames edit changed to `text`. A number up to 1000 is stored; a
     // larger one, or anything but digits, is refused and the edit shows the
     // stored value again. An empty edit (the operator is typing) stores
@@ -260,14 +171,6 @@ public:
     std::string framesText;
     int paletteType = 0;
     int viewType = 0;
-    std::function<void()> onRefresh;
-
-private:
-    void Refresh() const {
-        if (onRefresh) onRefresh();
-    }
-    Settings& settings_;
-    bool loaded_ = false;
 };
 
 // The serial port as the COM settings page reaches it.
@@ -284,7 +187,7 @@ public:
 };
 
 // "COM Settings": the remote-control port and its line.
-class CPrefProppageComSettings final {
+class CPrefProppageComSettings final : public PrefPage {
 public:
     enum : int { kBaud1 = 1801, kData1 = 1811, kParity1 = 1821, kStop1 = 1831, kHandshake1 = 1841,
                  kPort1 = 1870, kEnabled = 1874, kApply = 1218 };
@@ -295,13 +198,9 @@ public:
     static const std::array<const char*, 3> kHandshakeTexts;
     static const std::array<const char*, 4> kPortTexts;
 
-    CPrefProppageComSettings(Settings& settings, ComSettingsControl& port) : settings_(settings), port_(port) {}
+    CPrefProppageComSettings(Settings& settings, ComSettingsControl& port) : PrefPage(settings), port_(port) {}
 
-    void OnSetActive() {
-        if (!loaded_) Load();
-        loaded_ = true;
-    }
-    void Load();
+    void Load() override;
     // A radio button or the check box was clicked. False for an id not on the page.
     bool OnClick(int id);
     // "Apply" (`OnButtonComApply`).
@@ -309,15 +208,9 @@ public:
 
     SerialLineIndices choice;
     bool enabled = false;
-    std::function<void()> onRefresh;
 
 private:
-    void Refresh() const {
-        if (onRefresh) onRefresh();
-    }
-    Settings& settings_;
     ComSettingsControl& port_;
-    bool loaded_ = false;
 };
 
 // "VYR Player Preferences": the pages in order. Every control writes

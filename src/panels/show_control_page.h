@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "panels/pref_page.h"
 
 namespace vyr {
 
@@ -23,19 +24,15 @@ public:
 // is typed; it takes effect (the server rebinds, the universe is registered
 // again) when the operator leaves the edit or presses Enter, so that typing
 // 9000 does not bind ports 9, 90 and 900 on the way.
-class CPrefProppageShowControl final {
+class CPrefProppageShowControl final : public PrefPage {
 public:
     enum : int { kOscPort = 1901, kOscBind = 1902, kOscFeedback = 1903, kDmxUniverse = 1904, kDmxStartChannel = 1905 };
     static constexpr std::array<int, 5> kEdits{kOscPort, kOscBind, kOscFeedback, kDmxUniverse, kDmxStartChannel};
 
     CPrefProppageShowControl(Settings& settings, ShowControlSettingsControl* control)
-        : settings_(settings), control_(control) {}
+        : PrefPage(settings), control_(control) {}
 
-    void OnSetActive() {
-        if (!loaded_) Load();
-        loaded_ = true;
-    }
-    void Load();
+    void Load() override;
 
     // An edit changed to `text`: a valid value is stored; an invalid one is
     // refused and the edit shows the stored value again; an empty one (the
@@ -47,17 +44,11 @@ public:
     // The edits' texts, in the order of kEdits.
     std::array<std::string, 5> texts;
     std::string status;
-    std::function<void()> onRefresh;
 
 private:
     std::string Stored(int id) const;
-    void Refresh() const {
-        if (onRefresh) onRefresh();
-    }
 
-    Settings& settings_;
     ShowControlSettingsControl* control_;
-    bool loaded_ = false;
 };
 
 }  // namespace vyr

@@ -1,5 +1,7 @@
 #include "remote/midi_control.h"
 
+#include "core/command_numbers.h"
+
 namespace vyr {
 
 namespace {
@@ -11,14 +13,14 @@ bool IsTriggerNote(int note) { return note >= MidiControl::kFirstTriggerNote && 
 
 int MidiControl::RepeatCommand(int note) {
     switch (note) {
-        case 84: return 30300;  // zoom in
-        case 86: return 30301;  // zoom out
-        case 88: return 30100;  // positive rotation about X
-        case 89: return 30101;  // negative rotation about X
-        case 91: return 30102;  // positive rotation about Y
-        case 93: return 30103;  // negative rotation about Y
-        case 95: return 30104;  // positive rotation about Z
-        case 96: return 30105;  // negative rotation about Z
+        case 84: return kCmdZoomIn;
+        case 86: return kCmdZoomOut;
+        case 88: return kCmdRotateFromXPlus;      // positive rotation about X
+        case 89: return kCmdRotateFromXPlus + 1;  // negative rotation about X
+        case 91: return kCmdRotateFromXPlus + 2;  // positive rotation about Y
+        case 93: return kCmdRotateFromXPlus + 3;  // negative rotation about Y
+        case 95: return kCmdRotateFromXPlus + 4;  // positive rotation about Z
+        case 96: return kCmdRotateFromXPlus + 5;  // negative rotation about Z
         default: return 0;
     }
 }

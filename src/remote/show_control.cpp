@@ -1,15 +1,11 @@
 #include "remote/show_control.h"
 
+#include "core/command_numbers.h"
 #include "core/log.h"
 
 namespace vyr {
 
 namespace {
-
-// Command numbers of the transport, as the menu has them.
-constexpr int kPlayCommand = 30001;
-constexpr int kPauseCommand = 30002;
-constexpr int kRewindCommand = 32816;
 
 std::string EndpointText(const std::string& host, int port) {
     return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
@@ -111,9 +107,9 @@ void ShowControl::Carry(const OscReceived& received) {
                               LogRateLimit::Clock::now());
             }
             break;
-        case OscAction::kPlay: hooks_.command(kPlayCommand); break;
-        case OscAction::kPause: hooks_.command(kPauseCommand); break;
-        case OscAction::kRewind: hooks_.command(kRewindCommand); break;
+        case OscAction::kPlay: hooks_.command(kCmdPlay); break;
+        case OscAction::kPause: hooks_.command(kCmdPause); break;
+        case OscAction::kRewind: hooks_.command(kCmdRewindScript); break;
         case OscAction::kBlackout: SetBlackout(command.on); break;
         case OscAction::kSubscribe: Subscribe(received.from); break;
         case OscAction::kUnsubscribe: std::erase(subscribers_, received.from); break;

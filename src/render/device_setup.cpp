@@ -86,6 +86,16 @@ void ConfigureOutputDevices(DeviceSlots& devices, const Settings& settings) {
     }
 }
 
+void ApplyOutputRate(DeviceSlots& devices, std::int32_t pointsPerSecond) {
+    for (std::unique_ptr<OutputDevice>& device : devices.slots) {
+        if (Device_RIYA* riya = AsRiya(device.get())) {
+            riya->SetPointPeriodFromPps(pointsPerSecond);
+        } else if (device) {
+            device->SetOutputRate(pointsPerSecond);
+        }
+    }
+}
+
 void ReleaseOutputDevices(DeviceSlots& devices, const Settings& settings) {
     for (std::unique_ptr<OutputDevice>& slot : devices.slots) {
         if (slot == nullptr) continue;

@@ -38,6 +38,10 @@ void SetupInitialTransforms(DeviceSlots& devices);
 // as there are DACs, at least one), and a dark frame on each.
 void ConfigureOutputDevices(DeviceSlots& devices, const Settings& settings);
 
+// A new output rate while the player runs: every device in the slots takes
+// it, a RIYA card as its point period, any other device as its rate.
+void ApplyOutputRate(DeviceSlots& devices, std::int32_t pointsPerSecond);
+
 // Shutdown: blanks, stops and deletes the device of every slot.
 void ReleaseOutputDevices(DeviceSlots& devices, const Settings& settings);
 

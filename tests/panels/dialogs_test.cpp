@@ -21,6 +21,7 @@
 #include "support/ilda_bytes.h"
 #include "support/log_lines.h"
 #include "support/playback_hooks.h"
+#include "support/preference_sheet_rig.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -28,13 +29,7 @@ namespace vyr {
 namespace {
 
 using test::FakeHost;
-
-// A serial port that is never there: it reads back as a closed port does.
-struct NoComPort final : ComSettingsControl {
-    SerialLineIndices ReadBack() const override { return {}; }
-    void Apply(const SerialLineIndices&) override { ++applies; }
-    int applies = 0;
-};
+using test::NoComPort;
 
 
 // Windows that are nothing but their lifetime.
@@ -262,37 +257,6 @@ TEST_F(DialogsTest, LaserOffBlanksTheDacAtOnce) {
     EXPECT_EQ(S().DISPLAY_LASER, 1);
 }
 
-TEST_F(DialogsTest, CheckBoxesCopyTheirStateAndTheInvertBoxesFlipTheirBit) {
-    Configure([](Settings& s) { s.DISPLAY_INVERT = 0x101; });
-    Start();
-    CPrefProppageOutput& page = OpenSheet().output;
-    page.OnSetActive();
-    EXPECT_TRUE(page.Checked(CPrefProppageOutput::kInvertX));
-    EXPECT_FALSE(page.Checked(CPrefProppageOutput::kInvertY));
-    page.OnClick(CPrefProppageOutput::kInvertY);
-    EXPECT_EQ(S().DISPLAY_INVERT, 0x111);
-    EXPECT_TRUE(page.Checked(CPrefProppageOutput::kInvertY));
-    page.OnClick(CPrefProppageOutput::kInvertY);
-    EXPECT_EQ(S().DISPLAY_INVERT, 0x101);
-
-    const struct {
-        int id;
-        std::function<int(const Settings&)> setting;
-    } boxes[] = {
-        {CPrefProppageOutput::kScreenOn, [](const Settings& s) { return int{s.DISPLAY_SCREEN}; }},
-        {CPrefProppageOutput::kFlickerFree, [](const Settings& s) { return int{s.FLICKER_FREE}; }},
-        {CPrefProppageOutput::kScriptLoop, [](const Settings& s) { return int{s.SCRIPT_REPEAT}; }},
-        {CPrefProppageOutput::kBlankClipView, [](const Settings& s) { return s.BLANK_CLIP_VIEW; }},
-        {CPrefProppageOutput::kInvertBlanking, [](const Settings& s) { return int{s.INVERT_BLANKING}; }},
-    };
-    for (const auto& box : boxes) {
-        const int before = box.setting(S());
-        page.OnClick(box.id);
-        EXPECT_EQ(box.setting(S()), before ? 0 : 1) << box.id;
-        EXPECT_EQ(page.Checked(box.id), before == 0) << box.id;
-    }
-}
-
 TEST_F(DialogsTest, TheTimerSliderReinstallsTheDisplayTimerOnlyWhilePlaying) {
     Start();
     CPrefProppageDisplayTimer& page = OpenSheet().displayTimer;
@@ -314,91 +278,14 @@ TEST_F(DialogsTest, TheTimerSliderReinstallsTheDisplayTimerOnlyWhilePlaying) {
     EXPECT_EQ(host_.messages, std::vector<std::string>{"Preferences: Can't re-install DISPLAY_TIMER."});
 }
 
-TEST_F(DialogsTest, ThePointsPerSecondGoToEveryRiyaDevice) {
-    Start();
-    CPrefProppageDisplayTimer& page = OpenSheet().displayTimer;
-    page.OnSetActive();
-    page.MoveSlider(CPrefProppageDisplayTimer::kPointsPerSecond, 30000);
-    EXPECT_EQ(S().OUTPUT_PPS, 30000);
-    const auto* riya = dynamic_cast<const Device_RIYA*>(view_->devices().slots[0].get());
-    ASSERT_NE(riya, nullptr);
-    EXPECT_EQ(riya->pointPeriod, 1111);  // 33333333.33 / 30000
-}
-
-TEST_F(DialogsTest, ColorAndBeamPagesConvertPercentages) {
-    Configure([](Settings& s) {
-        s.MASTER_RED_INTENSITY = 0.29f;  // 28.999.. truncates to 28
-        s.BEAM_ORIGIN_X1 = 0.29f;        // rounds to 29
-        s.COLOR_MODE = 5;
-    });
-    Start();
-    CPreferenceSheet& sheet = OpenSheet();
-    sheet.ShowPage(2);
-    sheet.ShowPage(4);
-    EXPECT_EQ(sheet.color.Position(1190), static_cast<int>(0.29f * 100.0));
-    EXPECT_EQ(sheet.beamView.Position(1194), 29);
-    EXPECT_EQ(sheet.color.colorMode, 5);
-
-    sheet.color.MoveSlider(1204, 75);
-    EXPECT_FLOAT_EQ(S().TTL_THRESHOLD_BLUE, 0.75f);
-    sheet.color.OnClick(1156);
-    EXPECT_EQ(S().COLOR_MODE, 2);
-    sheet.beamView.MoveSlider(1204, 40);
-    EXPECT_FLOAT_EQ(S().BEAM_HEIGHT_2, 0.4f);
-    sheet.beamView.OnClick(CPrefProppageBeamView::kPoints);
-    sheet.beamView.OnClick(CPrefProppageBeamView::kBeamOn2);
-    EXPECT_EQ(S().BEAM_MODE, 1);
-    EXPECT_EQ(S().BEAM_ON_2, 1);
-}
-
-TEST_F(DialogsTest, LiveControlPageWritesItsSettingsAndCutsTheDirectory) {
+TEST_F(DialogsTest, AVeryLongContentDirectorySurvivesTheConfigurationFile) {
     Start();
     CPrefProppageLiveControl& page = OpenSheet().liveControl;
     page.OnSetActive();
-    page.MoveSlider(1309, 91);  // held at 90
-    page.MoveSlider(1105, 0);
-    page.SetDragSpeed(9);
-    EXPECT_EQ(S().ROTATE_INCREMENT, 90);
-    EXPECT_EQ(S().DRAG_INERTIA, 0);
-    EXPECT_EQ(S().DRAG_SPEED, 7);
-
-    EXPECT_EQ(page.SetContentDirectory("/shows/"), "/shows/");
-    EXPECT_EQ(S().CONTENT_DIRECTORY_NAME, "/shows/");
-    const std::string longName(250, 'd');
-    EXPECT_EQ(page.SetContentDirectory(longName), std::string(199, 'd'));
-    EXPECT_EQ(S().CONTENT_DIRECTORY_NAME.size(), 199u);
-    // A character is never cut in half.
-    const std::string accented = std::string(198, 'd') + "\xC3\xA9";
-    EXPECT_EQ(page.SetContentDirectory(accented), std::string(198, 'd'));
-
-    // A very long directory survives the configuration file.
-    page.SetContentDirectory(longName);
+    page.SetContentDirectory(std::string(250, 'd'));
     app_->Close();
     EXPECT_THAT(ConfigLines(), test::LogHas("CONTENT_DIRECTORY_NAME=" + std::string(199, 'd')));
 }
-
-TEST_F(DialogsTest, RecordFramesAbove1000AreRefused) {
-    Start();
-    CPrefProppageIldaRecording& page = OpenSheet().ildaRecording;
-    page.OnSetActive();
-    EXPECT_EQ(page.framesText, "350");
-    EXPECT_EQ(page.OnChangeFrames("1000"), "1000");
-    EXPECT_EQ(S().RECORD_FRAMES_TO_WRITE, 1000);
-    EXPECT_EQ(page.OnChangeFrames("1001"), "1000");
-    EXPECT_EQ(S().RECORD_FRAMES_TO_WRITE, 1000);
-    EXPECT_EQ(page.OnChangeFrames("99999999999999"), "1000");
-    EXPECT_EQ(page.OnChangeFrames("12x"), "1000");
-    EXPECT_EQ(page.OnChangeFrames(""), "");  // the operator is typing
-    EXPECT_EQ(S().RECORD_FRAMES_TO_WRITE, 1000);
-    EXPECT_EQ(page.OnChangeFrames("0"), "0");
-    EXPECT_EQ(S().RECORD_FRAMES_TO_WRITE, 0);
-
-    page.OnClick(1177);
-    page.OnClick(CPrefProppageIldaRecording::kWorld);
-    EXPECT_EQ(S().RECORD_PALETTE_TYPE, 3);
-    EXPECT_EQ(S().RECORD_VIEW_TYPE, 0);
-}
-
 TEST_F(DialogsTest, ComApplyWithControlDisabledFailsAtSetupAndEnabledCannotOpen) {
     Start();
     CPrefProppageComSettings& page = OpenSheet().comSettings;
