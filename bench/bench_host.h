@@ -80,6 +80,25 @@ inline void Report(benchmark::State& state, std::vector<double>& latencies) {
     state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
 }
 
+// Times one round trip per iteration: `trip` sends a message and waits for
+// its effect, and returns null, or why the benchmark cannot go on. The times
+// go to the benchmark (manual time) and to the median and p99 counters.
+template <class Trip>
+void TimeRoundTrips(benchmark::State& state, Trip trip) {
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (const char* error = trip()) {
+            state.SkipWithError(error);
+            break;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        latencies.push_back(elapsed.count() * 1e6);
+    }
+    Report(state, latencies);
+}
+
 #if defined(VYR_RIYA_SIM_PATH)
 
 // Points the player at the simulated DAC: one device, always ready, no trace.

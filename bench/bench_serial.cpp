@@ -38,7 +38,7 @@ namespace {
 
 using namespace vyr;
 using bench::QueueHost;
-using bench::Report;
+using bench::TimeRoundTrips;
 
 // A pseudo-terminal pair whose slave is "COM1" for the benchmark.
 class BenchLine {
@@ -103,24 +103,12 @@ void BM_SerialCueLatency(benchmark::State& state) {
             if (panel == nullptr) {
                 state.SkipWithError("the live control file did not load");
             } else {
-                std::vector<double> latencies;
                 int cue = 1;
-                for (auto _ : state) {
+                TimeRoundTrips(state, [&]() -> const char* {
                     cue = 3 - cue;
-                    const auto start = std::chrono::steady_clock::now();
-                    if (!line.Write("CUE=" + std::to_string(cue) + "\r")) {
-                        state.SkipWithError("write failed");
-                        break;
-                    }
-                    if (!host.RunUntil([&] { return panel->queButton == cue; })) {
-                        state.SkipWithError("the cue did not arrive");
-                        break;
-                    }
-                    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                    state.SetIterationTime(elapsed.count());
-                    latencies.push_back(elapsed.count() * 1e6);
-                }
-                Report(state, latencies);
+                    if (!line.Write("CUE=" + std::to_string(cue) + "\r")) return "write failed";
+                    return host.RunUntil([&] { return panel->queButton == cue; }) ? nullptr : "the cue did not arrive";
+                });
             }
         }
         application.Close();
@@ -152,24 +140,16 @@ void BM_SerialCueToHandler(benchmark::State& state) {
         return;
     }
 
-    std::vector<double> latencies;
     int cue = 0;
-    for (auto _ : state) {
+    TimeRoundTrips(state, [&]() -> const char* {
         cue = cue % 48 + 1;
         const std::string command = "CUE=" + std::to_string(cue) + "\r";
         delivered = 0;
-        const auto start = std::chrono::steady_clock::now();
-        if (!pty.Write(command)) {
-            state.SkipWithError("write failed");
-            break;
-        }
+        if (!pty.Write(command)) return "write failed";
         host.RunUntil([&] { return delivered == cue; });
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        latencies.push_back(elapsed.count() * 1e6);
-    }
+        return nullptr;
+    });
     port.Close();
-    Report(state, latencies);
 }
 BENCHMARK(BM_SerialCueToHandler)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

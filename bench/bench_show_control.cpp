@@ -38,7 +38,7 @@ namespace {
 
 using namespace vyr;
 using bench::QueueHost;
-using bench::Report;
+using bench::TimeRoundTrips;
 
 // A DMX service whose "receiving thread" is the benchmark's sender: frames go
 // through the same latch and one posted task as OLA's frames do.
@@ -97,22 +97,16 @@ void BM_OscCueLatency(benchmark::State& state) {
             view.files().Open(kCmdOpenClv, home.dir + "cue.clv");
             CLiveControl* panel = view.liveControl();
             lo_address player = lo_address_new("127.0.0.1", std::to_string(osc.Port()).c_str());
-            std::vector<double> latencies;
             int cue = 1;
-            for (auto _ : state) {
+            TimeRoundTrips(state, [&]() -> const char* {
                 cue = 3 - cue;
-                const auto start = std::chrono::steady_clock::now();
                 lo_send(player, "/vyr/cue", "i", cue);
                 if (panel == nullptr || !host.RunUntil([&] { return panel->queButton == cue; })) {
-                    state.SkipWithError("the cue did not arrive");
-                    break;
+                    return "the cue did not arrive";
                 }
-                const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                state.SetIterationTime(elapsed.count());
-                latencies.push_back(elapsed.count() * 1e6);
-            }
+                return nullptr;
+            });
             lo_address_free(player);
-            Report(state, latencies);
         }
         application.Close();
     }
@@ -135,26 +129,17 @@ void BM_DmxDimmerLatency(benchmark::State& state) {
             state.SkipWithError("start-up did not open the DMX input");
         } else {
             COrbit3DView& view = *application.View();
-            std::vector<double> latencies;
             std::uint8_t frame[512] = {0, 0, 255, 255, 128};
             std::uint8_t level = 255;
-            for (auto _ : state) {
+            TimeRoundTrips(state, [&]() -> const char* {
                 level = level == 255 ? 100 : 255;
                 frame[2] = level;
                 const float expected = static_cast<float>(level) / 255.0f;
-                const auto start = std::chrono::steady_clock::now();
                 std::thread console([&] { dmx.Receive(frame, sizeof frame); });
                 const bool applied = host.RunUntil([&] { return view.playState().laserGate.dimmer == expected; });
                 console.join();
-                if (!applied) {
-                    state.SkipWithError("the frame did not arrive");
-                    break;
-                }
-                const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                state.SetIterationTime(elapsed.count());
-                latencies.push_back(elapsed.count() * 1e6);
-            }
-            Report(state, latencies);
+                return applied ? nullptr : "the frame did not arrive";
+            });
         }
         application.Close();
     }
