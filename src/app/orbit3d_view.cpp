@@ -91,7 +91,8 @@ void COrbit3DView::OnInitialUpdate() {
                          [this] { return ShowControlStatus(); }});
     showControlSettings_ = std::make_unique<ViewShowControlSettings>(*showControl_);
     dialogs_ = std::make_unique<DialogCommands>(host_, settings_, devices_, *loop_, *comSettings_, programDirectory_,
-                                                dialogWindows_, random_, durability_, showControlSettings_.get());
+                                                dialogWindows_, random_, durability_, showControlSettings_.get(),
+                                                &dacNetwork_);
     live_ = std::make_unique<LiveControlCommands>(
         host_, settings_, script_, state_, *loop_, liveWindows_, [this](std::string_view text) { StopScript(text); },
         [this] { dialogs_->ResetAbstractControl(); });

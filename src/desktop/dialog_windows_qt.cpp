@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "desktop/button_groups.h"
+#include "desktop/output_device_choice_qt.h"
 #include "desktop/qt_text.h"
 
 namespace vyr {
@@ -320,7 +321,7 @@ private:
     std::vector<std::function<void()>> refresh_;
 };
 
-QWidget* OutputPage(CPrefProppageOutput& page, std::function<void()>& refresh) {
+QWidget* OutputPage(CPrefProppageOutput& page, OutputDeviceChoice* devices, std::function<void()>& refresh) {
     auto* widget = new QWidget;
     widget->setObjectName("138");
     PageBuilder b(widget);
@@ -334,6 +335,7 @@ QWidget* OutputPage(CPrefProppageOutput& page, std::function<void()>& refresh) {
         checks->addWidget(box, static_cast<int>(i) / 3, static_cast<int>(i) % 3);
     }
     b.Grid().addLayout(checks, b.NextRow(), 0, 1, 3);
+    if (devices != nullptr) b.Grid().addWidget(MakeOutputDeviceChoiceBox(*devices), b.NextRow(), 0, 1, 3);
     b.Grid().setRowStretch(b.NextRow(), 1);
     refresh = b.Refresher();
     page.onRefresh = refresh;
@@ -626,7 +628,7 @@ PreferencesDialog::PreferencesDialog(CPreferenceSheet& sheet, QWidget* parent) :
     tabs_->setUsesScrollButtons(false);
     refreshers_.resize(CPreferenceSheet::kPageCount);
     const auto& titles = CPreferenceSheet::kPageTitles;
-    tabs_->addTab(OutputPage(sheet.output, refreshers_[0]), titles[0]);
+    tabs_->addTab(OutputPage(sheet.output, sheet.outputDevices.get(), refreshers_[0]), titles[0]);
     tabs_->addTab(DisplayTimerPage(sheet.displayTimer, refreshers_[1]), titles[1]);
     tabs_->addTab(ColorPage(sheet.color, refreshers_[2]), titles[2]);
     tabs_->addTab(LiveControlPage(sheet.liveControl, refreshers_[3]), titles[3]);

@@ -19,6 +19,7 @@
 #include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "qt/test_application.h"
+#include "support/dac_discovery.h"
 #include "support/temp_home.h"
 
 namespace vyr {
@@ -60,6 +61,7 @@ protected:
         // The demo's live control file finds its scripts in the assets.
         Settings settings;
         settings.CONTENT_DIRECTORY_NAME = std::string(VYR_ASSETS_DIR) + "/";
+        settings.DAC_DISCOVERY = test::kLoopbackDacDiscovery;
         ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
         libraries_ = MakePlayerLibraryLoader();
         player_ = std::make_unique<DesktopPlayer>(*libraries_, midi_, home_.Path().string());
