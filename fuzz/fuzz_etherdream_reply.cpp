@@ -1,9 +1,10 @@
 // What an Ether Dream (or anything pretending to be one) sends: the status
 // broadcast and replies, decoded on their own and fed as a whole reply stream
-// to the real sender. Whatever comes, nothing crashes, hangs or reads out of
-// bounds, and what decodes encodes back to the same bytes.
+// to the sender's logic (on this thread, in a time of the harness's own, so
+// that an input takes microseconds, not the DAC's real time). Whatever comes,
+// nothing crashes, hangs or reads out of bounds, and what decodes encodes
+// back to the same bytes.
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +12,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dac_network.h"
-#include "render/device_netdac.h"
+#include "platform/null/dac_network_null.h"
 #include "render/etherdream_protocol.h"
 #include "render/etherdream_sender.h"
+#include "render/netdac_frame.h"
 
 namespace {
 
@@ -26,50 +27,37 @@ using namespace vyr;
 // A connection whose replies are the fuzzer's bytes; then it is closed.
 class FuzzConnection final : public StreamConnection {
 public:
-    FuzzConnection(const std::uint8_t* data, std::size_t size, std::atomic<bool>& done)
-        : bytes_(data, data + size), done_(done) {}
-    ~FuzzConnection() override { done_ = true; }
+    FuzzConnection(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     NetResult SendAll(const std::uint8_t*, std::size_t, std::chrono::milliseconds) override { return NetResult::kOk; }
     NetResult ReceiveExactly(std::uint8_t* data, std::size_t size, std::chrono::milliseconds) override {
-        if (bytes_.size() - at_ < size) {
-            done_ = true;
-            return NetResult::kClosed;
-        }
-        std::memcpy(data, bytes_.data() + at_, size);
+        if (size_ - at_ < size) return NetResult::kClosed;
+        std::memcpy(data, data_ + at_, size);
         at_ += size;
         return NetResult::kOk;
     }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    std::atomic<bool>& done_;
-};
-
-class FuzzNetwork final : public DacNetwork {
-public:
-    FuzzNetwork(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::unique_ptr<StreamConnection> Connect(const NetEndpoint&, std::chrono::milliseconds, std::string& error) override {
-        if (used_.exchange(true)) {
-            error = "gone";
-            return nullptr;
-        }
-        return std::make_unique<FuzzConnection>(data_, size_, done);
-    }
-    std::unique_ptr<DatagramSocket> OpenDatagram(const NetEndpoint&, std::string& error) override {
-        error = "none";
-        return nullptr;
-    }
-    bool RaiseThreadPriority(std::string& error) override {
-        error = "fuzzing";
-        return false;
-    }
-    std::atomic<bool> done{false};
-
-private:
     const std::uint8_t* data_;
     std::size_t size_;
-    std::atomic<bool> used_{false};
+    std::size_t at_ = 0;
+};
+
+// Time that passes only when the sender pauses, and then a great deal of it
+// (whatever the replies claim, the buffer has drained by the next look); a
+// sender that keeps pausing without asking anything is stopped.
+class FuzzTime final : public SenderTime {
+public:
+    std::chrono::steady_clock::time_point Now() override { return now_; }
+    void Pause(std::chrono::duration<double>) override {
+        now_ += std::chrono::seconds(1000);
+        if (++pauses_ == kMostPauses && sender != nullptr) sender->Stop();
+    }
+    EtherDreamSender* sender = nullptr;
+
+private:
+    static constexpr int kMostPauses = 64;
+    std::chrono::steady_clock::time_point now_{};
+    int pauses_ = 0;
 };
 
 void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
@@ -93,19 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRoundTrip(data, size);
     if (size > 22 * 64) return 0;  // a long exchange teaches nothing more
 
-    FuzzNetwork network(data, size);
-    EtherDreamSenderFactory senders(network, EtherDreamTarget{NetEndpoint{"127.0.0.1", 7765}}, "fuzz",
-                                    std::chrono::milliseconds(5));
-    Device_NetDac device(kDeviceEtherDream, 100000, "fuzz", senders);
-    device.SetOutputRate(100000);
-    device.SetDeviceViewport(device.minCoord, device.maxCoord, device.minCoord, device.maxCoord);
-    device.BeginFrame();
-    for (int i = 0; i < 64; ++i) device.AddPoint(static_cast<float>(i) / 64.0f, 0.5f, ColourBytes{255, 0, 0, 255}, 0);
-    device.Flush();
-    // Until the replies are used up (bounded), then the device goes.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!network.done && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // The sender's logic on this thread, from the DAC's greeting to the end
+    // of the replies, with a frame to stream.
+    NullDacNetwork network;
+    FrameMailbox mailbox;
+    NetDacCounters counters;
+    NetFrame& frame = mailbox.Back();
+    frame.count = 64;
+    for (std::uint16_t i = 0; i < frame.count; ++i) {
+        frame.points[i] = NetPoint{static_cast<std::int16_t>(i * 512 - 16384), 0, 65535, 0, 0, 65535};
     }
+    mailbox.Publish();
+    FuzzTime time;
+    EtherDreamSender sender(EtherDreamTarget{NetEndpoint{"127.0.0.1", 7765}}, "fuzz", mailbox, counters,
+                            std::chrono::milliseconds(5), 100000, network, time);
+    time.sender = &sender;
+    FuzzConnection connection(data, size);
+    sender.StreamOn(connection);
     return 0;
 }

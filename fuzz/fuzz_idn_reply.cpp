@@ -1,10 +1,10 @@
 // What an IDN unit (or anything on its port) sends back: scan replies,
 // service maps and acknowledgements decoded on their own, channel messages
 // decoded as the test unit does, and the same bytes fed as datagrams to the
-// real sender. Nothing crashes, hangs or reads out of bounds.
+// sender's logic (on this thread, in a time of the harness's own, so that an
+// input takes microseconds). Nothing crashes, hangs or reads out of bounds.
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dac_network.h"
-#include "render/device_netdac.h"
+#include "platform/null/dac_network_null.h"
 #include "render/idn_protocol.h"
 #include "render/idn_sender.h"
 
@@ -26,57 +25,45 @@ using namespace vyr;
 
 constexpr std::uint16_t kUnitPort = 7255;
 
-// The fuzzer's bytes as datagrams: each a length byte and that many bytes.
+// Time that moves on by a configuration interval at every look, so that
+// acknowledgements are asked for and missed answers noticed at once.
+class FuzzTime final : public SenderTime {
+public:
+    std::chrono::steady_clock::time_point Now() override { return now_ += IdnSender::kConfigInterval; }
+    void Pause(std::chrono::duration<double>) override {}
+
+private:
+    std::chrono::steady_clock::time_point now_{};
+};
+
+// The fuzzer's bytes as datagrams: each a length byte and that many bytes,
+// one per look; when they are used up, the sender is stopped.
 class FuzzSocket final : public DatagramSocket {
 public:
-    FuzzSocket(const std::uint8_t* data, std::size_t size, std::atomic<bool>& done)
-        : bytes_(data, data + size), done_(done) {}
-    ~FuzzSocket() override { done_ = true; }
+    FuzzSocket(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     NetResult SendTo(const std::uint8_t*, std::size_t, const NetEndpoint&) override { return NetResult::kOk; }
     NetResult ReceiveFrom(std::uint8_t* data, std::size_t capacity, std::size_t& size, NetEndpoint& from,
                           std::chrono::milliseconds) override {
-        if (at_ >= bytes_.size()) {
-            done_ = true;
+        if (at_ >= size_) {
+            if (sender != nullptr) sender->Stop();
             return NetResult::kTimeout;
         }
-        const std::size_t n = std::min({static_cast<std::size_t>(bytes_[at_]), bytes_.size() - at_ - 1, capacity});
-        std::memcpy(data, bytes_.data() + at_ + 1, n);
+        // One datagram per look, so that the sender's own steps come between.
+        if ((gap_ = !gap_)) return NetResult::kTimeout;
+        const std::size_t n = std::min({static_cast<std::size_t>(data_[at_]), size_ - at_ - 1, capacity});
+        std::memcpy(data, data_ + at_ + 1, n);
         at_ += 1 + n;
         size = n;
         from = NetEndpoint{"127.0.0.1", kUnitPort};
         return NetResult::kOk;
     }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    std::atomic<bool>& done_;
-};
-
-class FuzzNetwork final : public DacNetwork {
-public:
-    FuzzNetwork(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::unique_ptr<StreamConnection> Connect(const NetEndpoint&, std::chrono::milliseconds, std::string& error) override {
-        error = "none";
-        return nullptr;
-    }
-    std::unique_ptr<DatagramSocket> OpenDatagram(const NetEndpoint&, std::string& error) override {
-        if (used_.exchange(true)) {
-            error = "gone";
-            return nullptr;
-        }
-        return std::make_unique<FuzzSocket>(data_, size_, done);
-    }
-    bool RaiseThreadPriority(std::string& error) override {
-        error = "fuzzing";
-        return false;
-    }
-    std::atomic<bool> done{false};
+    IdnSender* sender = nullptr;
 
 private:
     const std::uint8_t* data_;
     std::size_t size_;
-    std::atomic<bool> used_{false};
+    std::size_t at_ = 0;
+    bool gap_ = false;
 };
 
 void Decode(const std::uint8_t* data, std::size_t size) {
@@ -101,16 +88,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Decode(data, size);
     if (size > 4096) return 0;
 
-    FuzzNetwork network(data, size);
-    IdnSenderFactory senders(network, IdnTarget{NetEndpoint{"127.0.0.1", kUnitPort}, 0}, "fuzz");
-    Device_NetDac device(kDeviceIdn, 100000, "fuzz", senders);
-    device.SetDeviceViewport(device.minCoord, device.maxCoord, device.minCoord, device.maxCoord);
-    device.BeginFrame();
-    for (int i = 0; i < 300; ++i) device.AddPoint(static_cast<float>(i) / 300.0f, 0.5f, ColourBytes{0, 255, 0, 255}, 0);
-    device.Flush();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!network.done && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // The sender's logic on this thread, with a frame to stream, until the
+    // datagrams are used up or the unit is given up.
+    NullDacNetwork network;
+    FrameMailbox mailbox;
+    NetDacCounters counters;
+    NetFrame& frame = mailbox.Back();
+    frame.count = 300;
+    for (std::uint16_t i = 0; i < frame.count; ++i) {
+        frame.points[i] = NetPoint{static_cast<std::int16_t>(i * 100 - 15000), 0, 0, 65535, 0, 65535};
     }
+    mailbox.Publish();
+    FuzzTime time;
+    IdnSender sender(IdnTarget{NetEndpoint{"127.0.0.1", kUnitPort}, 0}, "fuzz", mailbox, counters, 100000, network,
+                     time);
+    FuzzSocket socket(data, size);
+    socket.sender = &sender;
+    sender.SessionOn(socket);
     return 0;
 }

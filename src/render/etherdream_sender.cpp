@@ -45,7 +45,36 @@ EtherDreamSender::EtherDreamSender(DacNetwork& network, EtherDreamTarget target,
     thread_ = std::thread([this] { Run(); });
 }
 
+EtherDreamSender::EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
+                                   NetDacCounters& counters, std::chrono::milliseconds bufferTarget,
+                                   std::uint32_t pointRate, DacNetwork& network, SenderTime& time)
+    : network_(network),
+      target_(std::move(target)),
+      name_(std::move(name)),
+      mailbox_(mailbox),
+      counters_(counters),
+      bufferTarget_(bufferTarget),
+      time_(&time),
+      requestedRate_(pointRate) {
+    out_.reserve(kDataHeaderSize + kPointSize * target_.bufferCapacity + 16);
+}
+
 EtherDreamSender::~EtherDreamSender() { Stop(); }
+
+Clock::time_point EtherDreamSender::Now() const { return time_ != nullptr ? time_->Now() : Clock::now(); }
+
+void EtherDreamSender::Pause(std::chrono::duration<double> duration, bool untilStop) {
+    if (time_ != nullptr) {
+        time_->Pause(duration);
+        return;
+    }
+    if (!untilStop) {
+        std::this_thread::sleep_for(duration);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(waitMutex_);
+    waitSignal_.wait_for(lock, duration, [this] { return stopping_.load(std::memory_order_acquire); });
+}
 
 void EtherDreamSender::Stop() {
     {
@@ -212,7 +241,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     bool playing = false;
     std::uint32_t rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
     double fullness = 0;
-    Clock::time_point fullnessAt = Clock::now();
+    Clock::time_point fullnessAt = Now();
 
     // The rate the buffer drains at: a queued rate takes effect only when its
     // flagged point plays, so the DAC's own figure is the one to trust.
@@ -229,7 +258,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     Clock::time_point roomAt = fullnessAt;
     auto track = [&](const Reply& r, Clock::time_point earliest = {}) {
         fullness = r.status.bufferFullness;
-        roomAt = Clock::now();
+        roomAt = Now();
         fullnessAt = earliest == Clock::time_point{} ? roomAt : earliest;
         playing = r.status.playbackState == kPlaying;
         prepared = r.status.playbackState != kIdle;
@@ -297,7 +326,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
         }
 
         const std::uint32_t wanted = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
-        const auto now = Clock::now();
+        const auto now = Now();
         const double elapsed = std::chrono::duration<double>(now - fullnessAt).count();
         const double roomElapsed = std::chrono::duration<double>(now - roomAt).count();
         const double fastRate = std::max(drainRate, pendingRate);
@@ -338,7 +367,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             if (playing && !rateChange) {
                 // While playing, the answer is read on the next wake-up, by
                 // when it has come: one wake-up per top-up, not two.
-                replySentAt = Clock::now();
+                replySentAt = Now();
                 replyPending = true;
                 want -= count;
             } else {
@@ -362,14 +391,12 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
         // Sleep until about a top-up's worth has been played, but never long:
         // a new rate or a stop must be seen soon.
         const double seconds = std::clamp((smallest - want) / std::max<std::uint32_t>(drainRate, 1), 0.0002, 0.004);
-        std::unique_lock<std::mutex> lock(waitMutex_);
-        waitSignal_.wait_for(lock, std::chrono::duration<double>(seconds),
-                             [this] { return stopping_.load(std::memory_order_acquire); });
+        Pause(std::chrono::duration<double>(seconds));
     }
     // The answer still owed comes before those of the commands that end the stream.
     if (replyPending && ReadReply(connection, kData, reply)) track(reply, replySentAt);
     if (playing) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - fullnessAt).count();
+        const double elapsed = std::chrono::duration<double>(Now() - fullnessAt).count();
         Finish(connection, std::max(0.0, fullness - elapsed * drainRate), drainRate);
     } else {
         Finish(connection, -1.0, drainRate);
@@ -387,16 +414,16 @@ void EtherDreamSender::Finish(StreamConnection& connection, double fullness, std
     if (fullness >= 0) {
         const double rate = std::max<std::uint32_t>(1, drainRate);
         const int dark = static_cast<int>(std::clamp(rate / 100.0, 2.0, target_.bufferCapacity / 2.0));
-        const auto deadline = Clock::now() + std::chrono::milliseconds(250);
+        const auto deadline = Now() + std::chrono::milliseconds(250);
         int sent = 0;
-        Clock::time_point at = Clock::now();
-        while (sent < dark && Clock::now() < deadline) {
+        Clock::time_point at = Now();
+        while (sent < dark && Now() < deadline) {
             const double estimate =
-                std::max(0.0, fullness - std::chrono::duration<double>(Clock::now() - at).count() * rate);
+                std::max(0.0, fullness - std::chrono::duration<double>(Now() - at).count() * rate);
             const int room = static_cast<int>(target_.bufferCapacity - 1 - estimate);
             const int n = std::min(room, dark - sent);
             if (n < 1) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                Pause(std::chrono::milliseconds(1), false);
                 continue;
             }
             AppendPoints(n, false);
@@ -404,10 +431,10 @@ void EtherDreamSender::Finish(StreamConnection& connection, double fullness, std
             counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
             sent += n;
             fullness = reply.status.bufferFullness;
-            at = Clock::now();
+            at = Now();
         }
         const double left = std::max(0.0, fullness - dark / 2.0);
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.25, left / rate)));
+        Pause(std::chrono::duration<double>(std::min(0.25, left / rate)), false);
     }
     EncodeSimple(kStop, out_);
     Exchange(connection, kStop, reply);

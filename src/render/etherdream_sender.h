@@ -55,6 +55,11 @@ public:
     // `name` is how the log calls the DAC. The thread starts at once.
     EtherDreamSender(DacNetwork& network, EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
                      NetDacCounters& counters, std::chrono::milliseconds bufferTarget, std::uint32_t pointRate);
+    // Without a thread of its own: StreamOn runs the sender's logic on the
+    // caller's thread, with `time` as its clock.
+    EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+                     std::chrono::milliseconds bufferTarget, std::uint32_t pointRate, DacNetwork& network,
+                     SenderTime& time);
     // Stops as Stop does.
     ~EtherDreamSender() override;
     EtherDreamSender(const EtherDreamSender&) = delete;
@@ -70,6 +75,11 @@ public:
     // Sends dark points, stops the DAC's output and closes the connection;
     // bounded by the reply time-out. Idempotent.
     void Stop() override;
+
+    // One connection streamed on the caller's thread, from the DAC's first
+    // status to a loss or Stop (true when Stop ended it). Only for a sender
+    // made without a thread.
+    bool StreamOn(StreamConnection& connection) { return Stream(connection); }
 
 private:
     void Run();
@@ -90,6 +100,10 @@ private:
     // true when it came, with the address and the DAC's figures taken in.
     bool Locate();
     void Report(const std::string& text);
+    std::chrono::steady_clock::time_point Now() const;
+    // Sleeps `duration`, or until Stop when `untilStop` (the shutdown's own
+    // pauses run to their end).
+    void Pause(std::chrono::duration<double> duration, bool untilStop = true);
 
     DacNetwork& network_;
     EtherDreamTarget target_;  // the address and figures change only on the sender thread
@@ -97,6 +111,7 @@ private:
     FrameMailbox& mailbox_;
     NetDacCounters& counters_;
     const std::chrono::milliseconds bufferTarget_;
+    SenderTime* const time_ = nullptr;  // null: the real clock
 
     std::atomic<std::uint32_t> requestedRate_;
     std::atomic<bool> cut_{false};
