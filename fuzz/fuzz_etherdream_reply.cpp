@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "netdac_frame_fuzz.h"
 #include "platform/dac_network.h"
 #include "platform/null/dac_network_null.h"
 #include "render/etherdream_protocol.h"
@@ -86,12 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullDacNetwork network;
     FrameMailbox mailbox;
     NetDacCounters counters;
-    NetFrame& frame = mailbox.Back();
-    frame.count = 64;
-    for (std::uint16_t i = 0; i < frame.count; ++i) {
-        frame.points[i] = NetPoint{static_cast<std::int16_t>(i * 512 - 16384), 0, 65535, 0, 0, 65535};
-    }
-    mailbox.Publish();
+    HandOverFuzzFrame(mailbox, 64);
     FuzzTime time;
     EtherDreamSender sender(EtherDreamTarget{NetEndpoint{"127.0.0.1", 7765}}, "fuzz", mailbox, counters,
                             std::chrono::milliseconds(5), 100000, network, time);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "netdac_frame_fuzz.h"
 #include "platform/dac_network.h"
 #include "platform/null/dac_network_null.h"
 #include "render/idn_protocol.h"
@@ -93,12 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullDacNetwork network;
     FrameMailbox mailbox;
     NetDacCounters counters;
-    NetFrame& frame = mailbox.Back();
-    frame.count = 300;
-    for (std::uint16_t i = 0; i < frame.count; ++i) {
-        frame.points[i] = NetPoint{static_cast<std::int16_t>(i * 100 - 15000), 0, 0, 65535, 0, 65535};
-    }
-    mailbox.Publish();
+    HandOverFuzzFrame(mailbox, 300);
     FuzzTime time;
     IdnSender sender(IdnTarget{NetEndpoint{"127.0.0.1", kUnitPort}, 0}, "fuzz", mailbox, counters, 100000, network,
                      time);

@@ -34,27 +34,27 @@ std::atomic<bool> priorityRefusalLogged{false};
 EtherDreamSender::EtherDreamSender(DacNetwork& network, EtherDreamTarget target, std::string name,
                                    FrameMailbox& mailbox, NetDacCounters& counters,
                                    std::chrono::milliseconds bufferTarget, std::uint32_t pointRate)
-    : network_(network),
-      target_(std::move(target)),
-      name_(std::move(name)),
-      mailbox_(mailbox),
-      counters_(counters),
-      bufferTarget_(bufferTarget),
-      requestedRate_(pointRate) {
-    out_.reserve(kDataHeaderSize + kPointSize * target_.bufferCapacity + 16);
+    : EtherDreamSender(std::move(target), std::move(name), mailbox, counters, bufferTarget, pointRate, network,
+                       nullptr) {
     thread_ = std::thread([this] { Run(); });
 }
 
 EtherDreamSender::EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
                                    NetDacCounters& counters, std::chrono::milliseconds bufferTarget,
                                    std::uint32_t pointRate, DacNetwork& network, SenderTime& time)
+    : EtherDreamSender(std::move(target), std::move(name), mailbox, counters, bufferTarget, pointRate, network,
+                       &time) {}
+
+EtherDreamSender::EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
+                                   NetDacCounters& counters, std::chrono::milliseconds bufferTarget,
+                                   std::uint32_t pointRate, DacNetwork& network, SenderTime* time)
     : network_(network),
       target_(std::move(target)),
       name_(std::move(name)),
       mailbox_(mailbox),
       counters_(counters),
       bufferTarget_(bufferTarget),
-      time_(&time),
+      time_(time),
       requestedRate_(pointRate) {
     out_.reserve(kDataHeaderSize + kPointSize * target_.bufferCapacity + 16);
 }

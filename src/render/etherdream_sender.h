@@ -82,6 +82,10 @@ public:
     bool StreamOn(StreamConnection& connection) { return Stream(connection); }
 
 private:
+    // Everything but the thread; `time` null: the real clock.
+    EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+                     std::chrono::milliseconds bufferTarget, std::uint32_t pointRate, DacNetwork& network,
+                     SenderTime* time);
     void Run();
     // One connection, from the DAC's first status to a loss or Stop; returns
     // true when it ended because of Stop.
@@ -111,7 +115,7 @@ private:
     FrameMailbox& mailbox_;
     NetDacCounters& counters_;
     const std::chrono::milliseconds bufferTarget_;
-    SenderTime* const time_ = nullptr;  // null: the real clock
+    SenderTime* const time_;  // null: the real clock
 
     std::atomic<std::uint32_t> requestedRate_;
     std::atomic<bool> cut_{false};

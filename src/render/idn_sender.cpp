@@ -35,26 +35,23 @@ std::string Hex(std::uint8_t v) {
 
 IdnSender::IdnSender(DacNetwork& network, IdnTarget target, std::string name, FrameMailbox& mailbox,
                      NetDacCounters& counters, std::uint32_t pointRate)
-    : network_(network),
-      target_(std::move(target)),
-      name_(std::move(name)),
-      mailbox_(mailbox),
-      counters_(counters),
-      requestedRate_(pointRate) {
-    datagram_.reserve(kMaxDatagram);
-    samples_.reserve(NetFrame::kMaxPoints);
+    : IdnSender(std::move(target), std::move(name), mailbox, counters, pointRate, network, nullptr) {
     thread_ = std::thread([this] { Run(); });
 }
 
 IdnSender::IdnSender(IdnTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
                      std::uint32_t pointRate, DacNetwork& network, SenderTime& time)
+    : IdnSender(std::move(target), std::move(name), mailbox, counters, pointRate, network, &time) {}
+
+IdnSender::IdnSender(IdnTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+                     std::uint32_t pointRate, DacNetwork& network, SenderTime* time)
     : network_(network),
       target_(std::move(target)),
       name_(std::move(name)),
       mailbox_(mailbox),
       counters_(counters),
       requestedRate_(pointRate),
-      time_(&time) {
+      time_(time) {
     datagram_.reserve(kMaxDatagram);
     samples_.reserve(NetFrame::kMaxPoints);
 }

@@ -56,6 +56,9 @@ public:
     bool SessionOn(DatagramSocket& socket) { return Session(socket); }
 
 private:
+    // Everything but the thread; `time` null: the real clock.
+    IdnSender(IdnTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+              std::uint32_t pointRate, DacNetwork& network, SenderTime* time);
     void Run();
     // One session on one socket; true when it ended because of Stop.
     bool Session(DatagramSocket& socket);
@@ -80,7 +83,7 @@ private:
     std::mutex waitMutex_;
     std::condition_variable waitSignal_;
 
-    SenderTime* const time_ = nullptr;  // null: the real clock
+    SenderTime* const time_;  // null: the real clock
 
     // Sender thread only.
     const std::chrono::steady_clock::time_point epoch_ = Now();
