@@ -251,15 +251,9 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     // need for points is judged at the faster of the two, what fits at the
     // slower, so that neither an underrun nor an overflow can come of it.
     std::uint32_t pendingRate = 0;
-    // When the DAC's figure was true: a reply read at once is as good as
-    // new; one read a wake-up later was sent at some moment since its data
-    // went out. The need for points is judged as if at the earliest moment
-    // (the fewest points left), the room as if at the latest (the most).
-    Clock::time_point roomAt = fullnessAt;
-    auto track = [&](const Reply& r, Clock::time_point earliest = {}) {
+    auto track = [&](const Reply& r) {
         fullness = r.status.bufferFullness;
-        roomAt = Now();
-        fullnessAt = earliest == Clock::time_point{} ? roomAt : earliest;
+        fullnessAt = Now();
         playing = r.status.playbackState == kPlaying;
         prepared = r.status.playbackState != kIdle;
         if (playing && r.status.pointRate != 0) drainRate = r.status.pointRate;
@@ -269,49 +263,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
         }
     };
 
-    // The answer to a data command (sent while playing) not yet read.
-    bool replyPending = false;
-    Clock::time_point replySentAt;
-    enum class Outcome { kGoOn, kUnderrun, kLost };
-    auto takeDataReply = [&](const Reply& r, Clock::time_point earliest) {
-        const bool wasPlaying = playing;
-        track(r, earliest);
-        if (r.response != kAck) {
-            if (r.status.playbackState == kIdle) {
-                // The buffer ran dry and the DAC went idle; it takes data
-                // again only once prepared.
-                if ((r.status.playbackFlags & kPlaybackUnderflow) != 0 || wasPlaying) {
-                    counters_.underruns.fetch_add(1, std::memory_order_relaxed);
-                    if (!underrunLogged_) Report("ran out of points (underrun), preparing again.");
-                    underrunLogged_ = true;
-                }
-                prepared = false;
-                playing = false;
-                return Outcome::kUnderrun;
-            }
-            if (r.response == kNakStopCondition) {
-                Report("is in an emergency stop.");
-                troubleLogged_ = true;
-                return Outcome::kLost;
-            }
-            // Full: the reply's fullness says what was kept.
-        }
-        if (!counters_.connected.load(std::memory_order_relaxed)) {
-            counters_.connected.store(true, std::memory_order_release);
-            Report(troubleLogged_ ? "is back, streaming again." : "connected.");
-            troubleLogged_ = false;
-        }
-        return Outcome::kGoOn;
-    };
-
     while (!stopping_.load(std::memory_order_acquire)) {
-        if (replyPending) {
-            replyPending = false;
-            if (!ReadReply(connection, kData, reply)) return false;
-            const Outcome outcome = takeDataReply(reply, replySentAt);
-            if (outcome == Outcome::kLost) return false;
-            if (outcome == Outcome::kUnderrun) continue;
-        }
         if (!prepared) {
             EncodeSimple(kPrepare, out_);
             if (!Exchange(connection, kPrepare, reply)) return false;
@@ -326,25 +278,23 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
         }
 
         const std::uint32_t wanted = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
-        const auto now = Now();
-        const double elapsed = std::chrono::duration<double>(now - fullnessAt).count();
-        const double roomElapsed = std::chrono::duration<double>(now - roomAt).count();
+        const double elapsed = std::chrono::duration<double>(Now() - fullnessAt).count();
         const double fastRate = std::max(drainRate, pendingRate);
         const double slowRate = pendingRate != 0 ? std::min(drainRate, pendingRate) : drainRate;
         const double estimate = playing ? std::max(0.0, fullness - elapsed * fastRate) : fullness;
-        const double upperEstimate = playing ? std::max(0.0, fullness - roomElapsed * slowRate) : fullness;
+        const double upperEstimate = playing ? std::max(0.0, fullness - elapsed * slowRate) : fullness;
         const double capacity = target_.bufferCapacity;
         const double target =
             std::clamp(static_cast<double>(wanted) * static_cast<double>(bufferTarget_.count()) / 1000.0, 1.0,
                        capacity - 1.0);
-        // Every top-up costs a wake-up and a send: let 3 ms of points drain
-        // before topping up again (a quarter of the target when that is
-        // less). What drains between two top-ups is margin given up against
-        // a late wake-up, so the chunk stays that small at every rate: an
-        // Ether Dream's 1799 points last 18 ms at 100 kpps, and the sender
-        // wakes every 4 ms at most anyway.
+        // Every top-up costs a wake-up and a round trip: let 3 ms of points
+        // drain before topping up again (a quarter of the target when that
+        // is less). What drains between two top-ups is margin given up
+        // against a late wake-up, so the chunk stays that small at every
+        // rate: an Ether Dream's 1799 points last 18 ms at 100 kpps, and the
+        // sender wakes every 4 ms at most anyway.
         const double smallest = std::max(1.0, std::min(target / 4.0, wanted * 0.003));
-        double want = std::min(target - estimate, capacity - 1.0 - upperEstimate);
+        const double want = std::min(target - estimate, capacity - 1.0 - upperEstimate);
 
         if (want >= smallest || (!playing && want >= 1.0)) {
             const int count = static_cast<int>(want);
@@ -363,18 +313,34 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
                 rate = wanted;
                 pendingRate = wanted;
             }
+            if (!ReadReply(connection, kData, reply)) return false;
             counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
-            if (playing && !rateChange) {
-                // While playing, the answer is read on the next wake-up, by
-                // when it has come: one wake-up per top-up, not two.
-                replySentAt = Now();
-                replyPending = true;
-                want -= count;
-            } else {
-                if (!ReadReply(connection, kData, reply)) return false;
-                const Outcome outcome = takeDataReply(reply, {});
-                if (outcome == Outcome::kLost) return false;
-                if (outcome == Outcome::kUnderrun) continue;
+            const bool wasPlaying = playing;
+            track(reply);
+            if (reply.response != kAck) {
+                if (reply.status.playbackState == kIdle) {
+                    // The buffer ran dry and the DAC went idle; it takes data
+                    // again only once prepared.
+                    if ((reply.status.playbackFlags & kPlaybackUnderflow) != 0 || wasPlaying) {
+                        counters_.underruns.fetch_add(1, std::memory_order_relaxed);
+                        if (!underrunLogged_) Report("ran out of points (underrun), preparing again.");
+                        underrunLogged_ = true;
+                    }
+                    prepared = false;
+                    playing = false;
+                    continue;
+                }
+                if (reply.response == kNakStopCondition) {
+                    Report("is in an emergency stop.");
+                    troubleLogged_ = true;
+                    return false;
+                }
+                // Full: the reply's fullness says what was kept.
+            }
+            if (!counters_.connected.load(std::memory_order_relaxed)) {
+                counters_.connected.store(true, std::memory_order_release);
+                Report(troubleLogged_ ? "is back, streaming again." : "connected.");
+                troubleLogged_ = false;
             }
             if (!playing && fullness >= target - 1.0) {
                 // The rate asked for now, not the one when the DAC was prepared.
@@ -385,16 +351,13 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
                 track(reply);
                 if (reply.response != kAck) prepared = reply.status.playbackState != kIdle;
             }
-            // With an answer owed, sleep first (below).
-            if (!replyPending) continue;
+            continue;
         }
         // Sleep until about a top-up's worth has been played, but never long:
         // a new rate or a stop must be seen soon.
         const double seconds = std::clamp((smallest - want) / std::max<std::uint32_t>(drainRate, 1), 0.0002, 0.004);
         Pause(std::chrono::duration<double>(seconds));
     }
-    // The answer still owed comes before those of the commands that end the stream.
-    if (replyPending && ReadReply(connection, kData, reply)) track(reply, replySentAt);
     if (playing) {
         const double elapsed = std::chrono::duration<double>(Now() - fullnessAt).count();
         Finish(connection, std::max(0.0, fullness - elapsed * drainRate), drainRate);
