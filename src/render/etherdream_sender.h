@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -94,6 +95,11 @@ private:
     // connection is no longer usable.
     bool Exchange(StreamConnection& connection, std::uint8_t command, etherdream::Reply& reply);
     bool ReadReply(StreamConnection& connection, std::uint8_t expectedCommand, etherdream::Reply& reply);
+    bool SendOut(StreamConnection& connection);
+    // The answer to the oldest unanswered command: 1 when it is in `reply`,
+    // 0 when it has not fully arrived (only when not `wait`), -1 when the
+    // connection is no longer usable.
+    int TakeAnswer(StreamConnection& connection, bool wait, etherdream::Reply& reply);
     void AppendPoints(int count, bool flagFirst);
     NetPoint NextPoint();
     // `fullness` is the estimated number of points buffered, negative when the
@@ -125,6 +131,18 @@ private:
 
     // Sender thread only.
     std::vector<std::uint8_t> out_;
+    std::chrono::steady_clock::time_point exchangeSentAt_{};
+    // While playing, a top-up's answer is read at the next wake-up, not
+    // waited for; these are the commands still unanswered, oldest first,
+    // and the part of the next answer already read.
+    struct Unanswered {
+        std::uint8_t command;
+        std::chrono::steady_clock::time_point sentAt;
+        int points;
+    };
+    std::deque<Unanswered> unanswered_;
+    std::uint8_t answer_[etherdream::kReplySize] = {};
+    std::size_t answerHave_ = 0;
     std::size_t cursor_ = 0;
     bool haveFrame_ = false;
     // Problems are logged once until the DAC streams again.
