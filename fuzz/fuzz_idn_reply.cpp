@@ -1,10 +1,10 @@
 // What an IDN unit (or anything on its port) sends back: scan replies,
 // service maps and acknowledgements decoded on their own, channel messages
 // decoded as the test unit does, and the same bytes fed as datagrams to the
-// real sender. Nothing crashes, hangs or reads out of bounds.
+// sender's logic (on this thread, in a time of the harness's own, so that an
+// input takes microseconds). Nothing crashes, hangs or reads out of bounds.
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +12,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "netdac_harness.h"
+#include "netdac_frame_fuzz.h"
 #include "platform/dac_network.h"
-#include "render/device_netdac.h"
+#include "platform/null/dac_network_null.h"
 #include "render/idn_protocol.h"
 #include "render/idn_sender.h"
 
@@ -27,31 +26,45 @@ using namespace vyr;
 
 constexpr std::uint16_t kUnitPort = 7255;
 
-// The fuzzer's bytes as datagrams: each a length byte and that many bytes.
+// Time that moves on by a configuration interval at every look, so that
+// acknowledgements are asked for and missed answers noticed at once.
+class FuzzTime final : public SenderTime {
+public:
+    std::chrono::steady_clock::time_point Now() override { return now_ += IdnSender::kConfigInterval; }
+    void Pause(std::chrono::duration<double>) override {}
+
+private:
+    std::chrono::steady_clock::time_point now_{};
+};
+
+// The fuzzer's bytes as datagrams: each a length byte and that many bytes,
+// one per look; when they are used up, the sender is stopped.
 class FuzzSocket final : public DatagramSocket {
 public:
-    FuzzSocket(const std::uint8_t* data, std::size_t size, std::atomic<bool>& done)
-        : bytes_(data, data + size), done_(done) {}
-    ~FuzzSocket() override { done_ = true; }
+    FuzzSocket(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     NetResult SendTo(const std::uint8_t*, std::size_t, const NetEndpoint&) override { return NetResult::kOk; }
     NetResult ReceiveFrom(std::uint8_t* data, std::size_t capacity, std::size_t& size, NetEndpoint& from,
                           std::chrono::milliseconds) override {
-        if (at_ >= bytes_.size()) {
-            done_ = true;
+        if (at_ >= size_) {
+            if (sender != nullptr) sender->Stop();
             return NetResult::kTimeout;
         }
-        const std::size_t n = std::min({static_cast<std::size_t>(bytes_[at_]), bytes_.size() - at_ - 1, capacity});
-        std::memcpy(data, bytes_.data() + at_ + 1, n);
+        // One datagram per look, so that the sender's own steps come between.
+        if ((gap_ = !gap_)) return NetResult::kTimeout;
+        const std::size_t n = std::min({static_cast<std::size_t>(data_[at_]), size_ - at_ - 1, capacity});
+        std::memcpy(data, data_ + at_ + 1, n);
         at_ += 1 + n;
         size = n;
         from = NetEndpoint{"127.0.0.1", kUnitPort};
         return NetResult::kOk;
     }
+    IdnSender* sender = nullptr;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    const std::uint8_t* data_;
+    std::size_t size_;
     std::size_t at_ = 0;
-    std::atomic<bool>& done_;
+    bool gap_ = false;
 };
 
 void Decode(const std::uint8_t* data, std::size_t size) {
@@ -76,10 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Decode(data, size);
     if (size > 4096) return 0;
 
-    std::atomic<bool> done{false};
-    fuzz::OneShotNetwork network(std::make_unique<FuzzSocket>(data, size, done));
-    IdnSenderFactory senders(network, IdnTarget{NetEndpoint{"127.0.0.1", kUnitPort}, 0}, "fuzz");
-    Device_NetDac device(kDeviceIdn, 100000, "fuzz", senders);
-    fuzz::PlayOneFrame(device, 300, ColourBytes{0, 255, 0, 255}, done);
+    // The sender's logic on this thread, with a frame to stream, until the
+    // datagrams are used up or the unit is given up.
+    NullDacNetwork network;
+    FrameMailbox mailbox;
+    NetDacCounters counters;
+    HandOverFuzzFrame(mailbox, 300);
+    FuzzTime time;
+    IdnSender sender(IdnTarget{NetEndpoint{"127.0.0.1", kUnitPort}, 0}, "fuzz", mailbox, counters, 100000, network,
+                     time);
+    FuzzSocket socket(data, size);
+    socket.sender = &sender;
+    sender.SessionOn(socket);
     return 0;
 }

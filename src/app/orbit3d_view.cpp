@@ -58,6 +58,7 @@ void COrbit3DView::OnInitialUpdate() {
                                                      .serialPort = serialPort_,
                                                      .osc = osc_,
                                                      .dmx = dmx_,
+                                                     .dacNetwork = dacNetwork_,
                                                      .durability = durability_,
                                                      .programDirectory = programDirectory_,
                                                      .commandLine = commandLine_,

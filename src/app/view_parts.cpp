@@ -68,7 +68,7 @@ ViewParts::ViewParts(const ViewContext& view, ViewRouting& routing)
       dacStatus(view.host, view.devices),
       midi(OpenMidi(view.host, view.midiService, live, routing)),
       dialogs(view.host, view.settings, view.devices, loop, comSettings, view.programDirectory, view.dialogWindows,
-              view.random, view.durability, &showControlSettings),
+              view.random, view.durability, &showControlSettings, &view.dacNetwork),
       placement_(view.placement),
       script_(view.script) {}
 

@@ -60,6 +60,7 @@ struct ViewContext {
     SerialPort& serialPort;
     OscService& osc;
     DmxService& dmx;
+    DacNetwork& dacNetwork;  // the network DACs the Output page scans for
     FileDurability durability;
     const std::string& programDirectory;
     CommandLineOptions& commandLine;

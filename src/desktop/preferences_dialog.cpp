@@ -18,6 +18,7 @@
 
 
 #include "desktop/dialog_controls.h"
+#include "desktop/output_device_choice_qt.h"
 #include "desktop/qt_text.h"
 
 namespace vyr {
@@ -80,7 +81,7 @@ private:
     std::vector<std::function<void()>> refresh_;
 };
 
-QWidget* OutputPage(CPrefProppageOutput& page, std::function<void()>& refresh) {
+QWidget* OutputPage(CPrefProppageOutput& page, OutputDeviceChoice* devices, std::function<void()>& refresh) {
     auto* widget = new QWidget;
     widget->setObjectName("138");
     PageBuilder b(widget);
@@ -94,6 +95,7 @@ QWidget* OutputPage(CPrefProppageOutput& page, std::function<void()>& refresh) {
         checks->addWidget(box, static_cast<int>(i) / 3, static_cast<int>(i) % 3);
     }
     b.Grid().addLayout(checks, b.NextRow(), 0, 1, 3);
+    if (devices != nullptr) b.Grid().addWidget(MakeOutputDeviceChoiceBox(*devices), b.NextRow(), 0, 1, 3);
     b.Grid().setRowStretch(b.NextRow(), 1);
     refresh = b.Refresher();
     page.onRefresh = refresh;
@@ -386,7 +388,7 @@ PreferencesDialog::PreferencesDialog(CPreferenceSheet& sheet, QWidget* parent) :
     tabs_->setUsesScrollButtons(false);
     refreshers_.resize(CPreferenceSheet::kPageCount);
     const auto& titles = CPreferenceSheet::kPageTitles;
-    tabs_->addTab(OutputPage(sheet.output, refreshers_[0]), titles[0]);
+    tabs_->addTab(OutputPage(sheet.output, sheet.outputDevices.get(), refreshers_[0]), titles[0]);
     tabs_->addTab(DisplayTimerPage(sheet.displayTimer, refreshers_[1]), titles[1]);
     tabs_->addTab(ColorPage(sheet.color, refreshers_[2]), titles[2]);
     tabs_->addTab(LiveControlPage(sheet.liveControl, refreshers_[3]), titles[3]);

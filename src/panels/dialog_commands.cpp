@@ -11,7 +11,8 @@ void DialogCommands::OnOptionsPreferences() {
     // Without windows there is nothing to show a sheet in.
     if (windows_ == nullptr) return;
     OpenSheet open;
-    open.sheet = std::make_unique<CPreferenceSheet>(settings_, devices_, timer_, host_, com_, showControl_);
+    open.sheet = std::make_unique<CPreferenceSheet>(settings_, devices_, timer_, host_, com_, showControl_,
+                                                    dacNetwork_);
     const CPreferenceSheet* sheet = open.sheet.get();
     open.window = windows_->CreatePreferencesWindow(*open.sheet, [this, sheet] { ClosePreferences(sheet); });
     if (open.window == nullptr) {

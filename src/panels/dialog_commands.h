@@ -24,11 +24,12 @@ public:
     // the display timer the Display Timer page changes; `com` is the serial
     // port as the COM settings page reaches it; `windows` makes the windows
     // (null: none); `random` draws the abstract panel's channel rates;
-    // `durability` syncs the definition files the abstract panel saves.
+    // `durability` syncs the definition files the abstract panel saves;
+    // `dacNetwork` lets the Output page choose network DACs.
     DialogCommands(Host& host, Settings& settings, DeviceSlots& devices, DisplayTimer& timer,
                    ComSettingsControl& com, std::string programDirectory, DialogWindowFactory* windows,
                    RandomSource random, FileDurability durability = {},
-                   ShowControlSettingsControl* showControl = nullptr)
+                   ShowControlSettingsControl* showControl = nullptr, DacNetwork* dacNetwork = nullptr)
         : host_(host),
           settings_(settings),
           devices_(devices),
@@ -38,7 +39,8 @@ public:
           windows_(windows),
           random_(std::move(random)),
           durability_(durability),
-          showControl_(showControl) {}
+          showControl_(showControl),
+          dacNetwork_(dacNetwork) {}
     ~DialogCommands() { CloseAll(); }
     DialogCommands(const DialogCommands&) = delete;
     DialogCommands& operator=(const DialogCommands&) = delete;
@@ -84,6 +86,7 @@ private:
     RandomSource random_;
     FileDurability durability_;
     ShowControlSettingsControl* showControl_;
+    DacNetwork* dacNetwork_;
 
     std::vector<OpenSheet> sheets_;
     std::unique_ptr<CAbstractControl> abstractControl_;

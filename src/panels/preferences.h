@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "panels/output_device_choice.h"
 #include "panels/pref_page.h"
 #include "panels/show_control_page.h"
 #include "platform/host.h"
@@ -221,9 +222,13 @@ public:
     static const std::array<const char*, kPageCount> kPageTitles;
 
     // `showControl` reaches OSC and DMX; null: the page only edits the settings.
+    // `dacNetwork` reaches the network DACs; null: the Output page has no device choice.
     CPreferenceSheet(Settings& settings, DeviceSlots& devices, DisplayTimer& timer, Host& host,
-                     ComSettingsControl& port, ShowControlSettingsControl* showControl = nullptr)
+                     ComSettingsControl& port, ShowControlSettingsControl* showControl = nullptr,
+                     DacNetwork* dacNetwork = nullptr)
         : output(settings, devices),
+          outputDevices(dacNetwork != nullptr ? std::make_unique<OutputDeviceChoice>(settings, devices, *dacNetwork)
+                                              : nullptr),
           displayTimer(settings, devices, timer, host),
           color(settings),
           liveControl(settings),
@@ -236,6 +241,8 @@ public:
     void ShowPage(int index);
 
     CPrefProppageOutput output;
+    // The Output page's device per slot; null without a network.
+    std::unique_ptr<OutputDeviceChoice> outputDevices;
     CPrefProppageDisplayTimer displayTimer;
     CPrefProppageColor color;
     CPrefProppageLiveControl liveControl;

@@ -22,6 +22,14 @@ public:
     virtual NetResult SendAll(const std::uint8_t* data, std::size_t size, std::chrono::milliseconds timeout) = 0;
     // Receives exactly `size` bytes, waiting at most `timeout` in all.
     virtual NetResult ReceiveExactly(std::uint8_t* data, std::size_t size, std::chrono::milliseconds timeout) = 0;
+    // Takes up to `capacity` bytes that have already arrived, without
+    // waiting; `size` says how many (0: none yet). A connection that cannot
+    // tell what has arrived hands over all `capacity` bytes or none.
+    virtual NetResult ReceiveAvailable(std::uint8_t* data, std::size_t capacity, std::size_t& size) {
+        const NetResult r = ReceiveExactly(data, capacity, std::chrono::milliseconds(0));
+        size = r == NetResult::kOk ? capacity : 0;
+        return r == NetResult::kTimeout ? NetResult::kOk : r;
+    }
 };
 
 // An IPv4 or IPv6 address with its port, as text ("127.0.0.1", "::1").

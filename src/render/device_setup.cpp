@@ -14,13 +14,13 @@ namespace {
 constexpr float kWindowMin = -32767.0f;
 constexpr float kWindowMax = 32766.0f;
 
+}  // namespace
+
 void SetupFullRange(OutputDevice& device) {
     device.SetDeviceViewport(device.minCoord, device.maxCoord, device.minCoord, device.maxCoord);
     device.SetWindow(kWindowMin, kWindowMax, kWindowMin, kWindowMax);
     device.SetViewport(0.0f, 1.0f, 0.0f, 1.0f);
 }
-
-}  // namespace
 
 Device_RIYA* AsRiya(OutputDevice* device) { return dynamic_cast<Device_RIYA*>(device); }
 

@@ -33,6 +33,9 @@ void CreateOutputDevices(DeviceSlots& devices, SharedLibraryLoader& loader);
 // Start-up: the first transform set-up of the selected device and the screen object.
 void SetupInitialTransforms(DeviceSlots& devices);
 
+// The view's whole window onto the device's whole coordinate range.
+void SetupFullRange(OutputDevice& device);
+
 // Start-up, after the configuration and the command line: the transforms,
 // point periods and remaining RIYA initialisations of the first slots (as many
 // as there are DACs, at least one), and a dark frame on each.

@@ -34,18 +34,47 @@ std::atomic<bool> priorityRefusalLogged{false};
 EtherDreamSender::EtherDreamSender(DacNetwork& network, EtherDreamTarget target, std::string name,
                                    FrameMailbox& mailbox, NetDacCounters& counters,
                                    std::chrono::milliseconds bufferTarget, std::uint32_t pointRate)
+    : EtherDreamSender(std::move(target), std::move(name), mailbox, counters, bufferTarget, pointRate, network,
+                       nullptr) {
+    thread_ = std::thread([this] { Run(); });
+}
+
+EtherDreamSender::EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
+                                   NetDacCounters& counters, std::chrono::milliseconds bufferTarget,
+                                   std::uint32_t pointRate, DacNetwork& network, SenderTime& time)
+    : EtherDreamSender(std::move(target), std::move(name), mailbox, counters, bufferTarget, pointRate, network,
+                       &time) {}
+
+EtherDreamSender::EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
+                                   NetDacCounters& counters, std::chrono::milliseconds bufferTarget,
+                                   std::uint32_t pointRate, DacNetwork& network, SenderTime* time)
     : network_(network),
       target_(std::move(target)),
       name_(std::move(name)),
       mailbox_(mailbox),
       counters_(counters),
       bufferTarget_(bufferTarget),
+      time_(time),
       requestedRate_(pointRate) {
     out_.reserve(kDataHeaderSize + kPointSize * target_.bufferCapacity + 16);
-    thread_ = std::thread([this] { Run(); });
 }
 
 EtherDreamSender::~EtherDreamSender() { Stop(); }
+
+Clock::time_point EtherDreamSender::Now() const { return time_ != nullptr ? time_->Now() : Clock::now(); }
+
+void EtherDreamSender::Pause(std::chrono::duration<double> duration, bool untilStop) {
+    if (time_ != nullptr) {
+        time_->Pause(duration);
+        return;
+    }
+    if (!untilStop) {
+        std::this_thread::sleep_for(duration);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(waitMutex_);
+    waitSignal_.wait_for(lock, duration, [this] { return stopping_.load(std::memory_order_acquire); });
+}
 
 void EtherDreamSender::Stop() {
     {
@@ -141,7 +170,7 @@ bool EtherDreamSender::ReadReply(StreamConnection& connection, std::uint8_t expe
     return true;
 }
 
-bool EtherDreamSender::Exchange(StreamConnection& connection, std::uint8_t command, Reply& reply) {
+bool EtherDreamSender::SendOut(StreamConnection& connection) {
     const NetResult r = connection.SendAll(out_.data(), out_.size(), kReplyTimeout);
     out_.clear();
     if (r != NetResult::kOk) {
@@ -149,7 +178,41 @@ bool EtherDreamSender::Exchange(StreamConnection& connection, std::uint8_t comma
         troubleLogged_ = true;
         return false;
     }
-    return ReadReply(connection, command, reply);
+    return true;
+}
+
+bool EtherDreamSender::Exchange(StreamConnection& connection, std::uint8_t command, Reply& reply) {
+    exchangeSentAt_ = Now();
+    return SendOut(connection) && ReadReply(connection, command, reply);
+}
+
+int EtherDreamSender::TakeAnswer(StreamConnection& connection, bool wait, Reply& reply) {
+    std::uint8_t* const rest = answer_ + answerHave_;
+    const std::size_t missing = kReplySize - answerHave_;
+    std::size_t got = 0;
+    NetResult r = NetResult::kOk;
+    if (wait) {
+        r = connection.ReceiveExactly(rest, missing, kReplyTimeout);
+        if (r == NetResult::kOk) got = missing;
+    } else {
+        r = connection.ReceiveAvailable(rest, missing, got);
+    }
+    if (r != NetResult::kOk) {
+        if (!troubleLogged_) Report("lost (" + Describe(r) + "), reconnecting.");
+        troubleLogged_ = true;
+        return -1;
+    }
+    answerHave_ += got;
+    if (answerHave_ < kReplySize) return 0;
+    answerHave_ = 0;
+    const std::optional<Reply> decoded = DecodeReply(answer_);
+    if (!decoded || decoded->command != unanswered_.front().command) {
+        Report("sent a malformed reply, closing the connection.");
+        troubleLogged_ = true;
+        return -1;
+    }
+    reply = *decoded;
+    return 1;
 }
 
 NetPoint EtherDreamSender::NextPoint() {
@@ -212,7 +275,12 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     bool playing = false;
     std::uint32_t rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
     double fullness = 0;
-    Clock::time_point fullnessAt = Clock::now();
+    Clock::time_point fullnessAt = Now();
+    unanswered_.clear();
+    answerHave_ = 0;
+    // Points sent whose answer has not been read yet: they are in the DAC's
+    // buffer or on their way to it.
+    double inFlight = 0;
 
     // The rate the buffer drains at: a queued rate takes effect only when its
     // flagged point plays, so the DAC's own figure is the one to trust.
@@ -222,9 +290,12 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     // need for points is judged at the faster of the two, what fits at the
     // slower, so that neither an underrun nor an overflow can come of it.
     std::uint32_t pendingRate = 0;
-    auto track = [&](const Reply& r) {
+    // `at` is when the DAC gave the figures: just after the command was sent
+    // (a DAC answers as soon as a command has arrived), however late the
+    // answer is read.
+    auto track = [&](const Reply& r, Clock::time_point at) {
         fullness = r.status.bufferFullness;
-        fullnessAt = Clock::now();
+        fullnessAt = at;
         playing = r.status.playbackState == kPlaying;
         prepared = r.status.playbackState != kIdle;
         if (playing && r.status.pointRate != 0) drainRate = r.status.pointRate;
@@ -233,66 +304,30 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             pendingRate = 0;
         }
     };
-
-    while (!stopping_.load(std::memory_order_acquire)) {
-        if (!prepared) {
-            EncodeSimple(kPrepare, out_);
-            if (!Exchange(connection, kPrepare, reply)) return false;
-            if (reply.response != kAck) {
-                if (!troubleLogged_) Report("cannot be prepared (light engine not ready), retrying.");
-                troubleLogged_ = true;
-                return false;
-            }
-            track(reply);
-            prepared = true;
-            rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
-        }
-
-        const std::uint32_t wanted = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
-        const double elapsed = std::chrono::duration<double>(Clock::now() - fullnessAt).count();
-        const double fastRate = std::max(drainRate, pendingRate);
-        const double slowRate = pendingRate != 0 ? std::min(drainRate, pendingRate) : drainRate;
-        const double estimate = playing ? std::max(0.0, fullness - elapsed * fastRate) : fullness;
-        const double upperEstimate = playing ? std::max(0.0, fullness - elapsed * slowRate) : fullness;
-        const double capacity = target_.bufferCapacity;
-        const double target =
-            std::clamp(static_cast<double>(wanted) * static_cast<double>(bufferTarget_.count()) / 1000.0, 1.0,
-                       capacity - 1.0);
-        // Every top-up costs a round trip (and the system calls with it): let
-        // a quarter of the target drain before topping up again, but never
-        // more than 2 ms of points when the buffer holds little time (an
-        // Ether Dream's 1799 points last 18 ms at 100 kpps).
-        const double shortBuffer = wanted * 0.025;
-        const double smallest =
-            std::max(1.0, target < shortBuffer ? std::min(target / 4.0, wanted * 0.002) : target / 4.0);
-        const double want = std::min(target - estimate, capacity - 1.0 - upperEstimate);
-
-        if (want >= smallest || (!playing && want >= 1.0)) {
-            const int count = static_cast<int>(want);
-            const bool rateChange = playing && wanted != rate;
-            if (rateChange) EncodeQueueRate(wanted, out_);
-            AppendPoints(count, rateChange);
-            const NetResult r = connection.SendAll(out_.data(), out_.size(), kReplyTimeout);
-            out_.clear();
-            if (r != NetResult::kOk) {
-                if (!troubleLogged_) Report("lost (" + Describe(r) + "), reconnecting.");
-                troubleLogged_ = true;
-                return false;
-            }
-            if (rateChange) {
-                if (!ReadReply(connection, kQueueRate, reply)) return false;
-                rate = wanted;
-                pendingRate = wanted;
-            }
-            if (!ReadReply(connection, kData, reply)) return false;
-            counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+    // Takes in the answers that have come (all of them, waiting, when
+    // `settle`); false when the connection is no longer usable.
+    auto takeAnswers = [&](bool settle) {
+        // Beyond a few unanswered commands the DAC is stalling: wait for it.
+        constexpr std::size_t kMostUnanswered = 4;
+        while (!unanswered_.empty()) {
+            const bool wait = settle || !playing || unanswered_.size() >= kMostUnanswered;
+            const int taken = TakeAnswer(connection, wait, reply);
+            if (taken < 0) return false;
+            if (taken == 0) return true;
+            const Unanswered command = unanswered_.front();
+            unanswered_.pop_front();
+            if (command.command != kData) continue;
+            inFlight -= command.points;
+            counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(command.points), std::memory_order_relaxed);
             const bool wasPlaying = playing;
-            track(reply);
+            const bool wasPrepared = prepared;
+            track(reply, command.sentAt);
             if (reply.response != kAck) {
                 if (reply.status.playbackState == kIdle) {
                     // The buffer ran dry and the DAC went idle; it takes data
-                    // again only once prepared.
-                    if ((reply.status.playbackFlags & kPlaybackUnderflow) != 0 || wasPlaying) {
+                    // again only once prepared (the data sent after this was
+                    // refused too, and is no underrun of its own).
+                    if (wasPrepared && ((reply.status.playbackFlags & kPlaybackUnderflow) != 0 || wasPlaying)) {
                         counters_.underruns.fetch_add(1, std::memory_order_relaxed);
                         if (!underrunLogged_) Report("ran out of points (underrun), preparing again.");
                         underrunLogged_ = true;
@@ -313,26 +348,82 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
                 Report(troubleLogged_ ? "is back, streaming again." : "connected.");
                 troubleLogged_ = false;
             }
-            if (!playing && fullness >= target - 1.0) {
-                // The rate asked for now, not the one when the DAC was prepared.
-                rate = wanted;
-                drainRate = rate;
-                EncodeBegin(0, rate, out_);
-                if (!Exchange(connection, kBegin, reply)) return false;
-                track(reply);
-                if (reply.response != kAck) prepared = reply.status.playbackState != kIdle;
+        }
+        return true;
+    };
+
+    while (!stopping_.load(std::memory_order_acquire)) {
+        if (!takeAnswers(false)) return false;
+        if (!prepared) {
+            EncodeSimple(kPrepare, out_);
+            if (!Exchange(connection, kPrepare, reply)) return false;
+            if (reply.response != kAck) {
+                if (!troubleLogged_) Report("cannot be prepared (light engine not ready), retrying.");
+                troubleLogged_ = true;
+                return false;
             }
+            track(reply, exchangeSentAt_);
+            prepared = true;
+            rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
+        }
+
+        const std::uint32_t wanted = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
+        const double capacity = target_.bufferCapacity;
+        const double target =
+            std::clamp(static_cast<double>(wanted) * static_cast<double>(bufferTarget_.count()) / 1000.0, 1.0,
+                       capacity - 1.0);
+        if (!playing && fullness >= std::max(1.0, target - 1.0)) {
+            // The rate asked for now, not the one when the DAC was prepared.
+            rate = wanted;
+            drainRate = rate;
+            EncodeBegin(0, rate, out_);
+            if (!Exchange(connection, kBegin, reply)) return false;
+            track(reply, exchangeSentAt_);
+            if (reply.response != kAck) prepared = reply.status.playbackState != kIdle;
+            continue;
+        }
+
+        const double elapsed = std::chrono::duration<double>(Now() - fullnessAt).count();
+        const double fastRate = std::max(drainRate, pendingRate);
+        const double slowRate = pendingRate != 0 ? std::min(drainRate, pendingRate) : drainRate;
+        const double estimate = (playing ? std::max(0.0, fullness - elapsed * fastRate) : fullness) + inFlight;
+        const double upperEstimate = (playing ? std::max(0.0, fullness - elapsed * slowRate) : fullness) + inFlight;
+        // The figures are dated when the command left, a little before the
+        // DAC measured them: keep half a millisecond of points in hand so
+        // that a top-up never overfills (the DAC would refuse all of it).
+        const double allowance = playing ? std::min(capacity / 8.0, slowRate * 0.0005) : 0.0;
+        // Every top-up costs a wake-up: let 3 ms of points drain before
+        // topping up again (a quarter of the target when that is less).
+        // What drains between two top-ups is margin given up against a late
+        // wake-up, so the chunk stays that small at every rate: an Ether
+        // Dream's 1799 points last 18 ms at 100 kpps.
+        const double smallest = std::max(1.0, std::min(target / 4.0, wanted * 0.003));
+        const double want = std::min(target - estimate, capacity - 1.0 - allowance - upperEstimate);
+
+        if (want >= smallest || (!playing && want >= 1.0)) {
+            const int count = static_cast<int>(want);
+            const bool rateChange = playing && wanted != rate;
+            if (rateChange) EncodeQueueRate(wanted, out_);
+            AppendPoints(count, rateChange);
+            const Clock::time_point sentAt = Now();
+            if (!SendOut(connection)) return false;
+            if (rateChange) {
+                unanswered_.push_back({kQueueRate, sentAt, 0});
+                rate = wanted;
+                pendingRate = wanted;
+            }
+            unanswered_.push_back({kData, sentAt, count});
+            inFlight += count;
             continue;
         }
         // Sleep until about a top-up's worth has been played, but never long:
-        // a new rate or a stop must be seen soon.
+        // a new rate must be seen soon (a stop wakes the sleep at once).
         const double seconds = std::clamp((smallest - want) / std::max<std::uint32_t>(drainRate, 1), 0.0002, 0.004);
-        std::unique_lock<std::mutex> lock(waitMutex_);
-        waitSignal_.wait_for(lock, std::chrono::duration<double>(seconds),
-                             [this] { return stopping_.load(std::memory_order_acquire); });
+        Pause(std::chrono::duration<double>(seconds));
     }
+    if (!takeAnswers(true)) return true;
     if (playing) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - fullnessAt).count();
+        const double elapsed = std::chrono::duration<double>(Now() - fullnessAt).count();
         Finish(connection, std::max(0.0, fullness - elapsed * drainRate), drainRate);
     } else {
         Finish(connection, -1.0, drainRate);
@@ -350,16 +441,16 @@ void EtherDreamSender::Finish(StreamConnection& connection, double fullness, std
     if (fullness >= 0) {
         const double rate = std::max<std::uint32_t>(1, drainRate);
         const int dark = static_cast<int>(std::clamp(rate / 100.0, 2.0, target_.bufferCapacity / 2.0));
-        const auto deadline = Clock::now() + std::chrono::milliseconds(250);
+        const auto deadline = Now() + std::chrono::milliseconds(250);
         int sent = 0;
-        Clock::time_point at = Clock::now();
-        while (sent < dark && Clock::now() < deadline) {
+        Clock::time_point at = Now();
+        while (sent < dark && Now() < deadline) {
             const double estimate =
-                std::max(0.0, fullness - std::chrono::duration<double>(Clock::now() - at).count() * rate);
+                std::max(0.0, fullness - std::chrono::duration<double>(Now() - at).count() * rate);
             const int room = static_cast<int>(target_.bufferCapacity - 1 - estimate);
             const int n = std::min(room, dark - sent);
             if (n < 1) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                Pause(std::chrono::milliseconds(1), false);
                 continue;
             }
             AppendPoints(n, false);
@@ -367,10 +458,10 @@ void EtherDreamSender::Finish(StreamConnection& connection, double fullness, std
             counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
             sent += n;
             fullness = reply.status.bufferFullness;
-            at = Clock::now();
+            at = Now();
         }
         const double left = std::max(0.0, fullness - dark / 2.0);
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.25, left / rate)));
+        Pause(std::chrono::duration<double>(std::min(0.25, left / rate)), false);
     }
     EncodeSimple(kStop, out_);
     Exchange(connection, kStop, reply);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,11 @@ public:
     // `name` is how the log calls the DAC. The thread starts at once.
     EtherDreamSender(DacNetwork& network, EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
                      NetDacCounters& counters, std::chrono::milliseconds bufferTarget, std::uint32_t pointRate);
+    // Without a thread of its own: StreamOn runs the sender's logic on the
+    // caller's thread, with `time` as its clock.
+    EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+                     std::chrono::milliseconds bufferTarget, std::uint32_t pointRate, DacNetwork& network,
+                     SenderTime& time);
     // Stops as Stop does.
     ~EtherDreamSender() override;
     EtherDreamSender(const EtherDreamSender&) = delete;
@@ -71,7 +77,16 @@ public:
     // bounded by the reply time-out. Idempotent.
     void Stop() override;
 
+    // One connection streamed on the caller's thread, from the DAC's first
+    // status to a loss or Stop (true when Stop ended it). Only for a sender
+    // made without a thread.
+    bool StreamOn(StreamConnection& connection) { return Stream(connection); }
+
 private:
+    // Everything but the thread; `time` null: the real clock.
+    EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+                     std::chrono::milliseconds bufferTarget, std::uint32_t pointRate, DacNetwork& network,
+                     SenderTime* time);
     void Run();
     // One connection, from the DAC's first status to a loss or Stop; returns
     // true when it ended because of Stop.
@@ -80,6 +95,11 @@ private:
     // connection is no longer usable.
     bool Exchange(StreamConnection& connection, std::uint8_t command, etherdream::Reply& reply);
     bool ReadReply(StreamConnection& connection, std::uint8_t expectedCommand, etherdream::Reply& reply);
+    bool SendOut(StreamConnection& connection);
+    // The answer to the oldest unanswered command: 1 when it is in `reply`,
+    // 0 when it has not fully arrived (only when not `wait`), -1 when the
+    // connection is no longer usable.
+    int TakeAnswer(StreamConnection& connection, bool wait, etherdream::Reply& reply);
     void AppendPoints(int count, bool flagFirst);
     NetPoint NextPoint();
     // `fullness` is the estimated number of points buffered, negative when the
@@ -90,6 +110,10 @@ private:
     // true when it came, with the address and the DAC's figures taken in.
     bool Locate();
     void Report(const std::string& text);
+    std::chrono::steady_clock::time_point Now() const;
+    // Sleeps `duration`, or until Stop when `untilStop` (the shutdown's own
+    // pauses run to their end).
+    void Pause(std::chrono::duration<double> duration, bool untilStop = true);
 
     DacNetwork& network_;
     EtherDreamTarget target_;  // the address and figures change only on the sender thread
@@ -97,6 +121,7 @@ private:
     FrameMailbox& mailbox_;
     NetDacCounters& counters_;
     const std::chrono::milliseconds bufferTarget_;
+    SenderTime* const time_;  // null: the real clock
 
     std::atomic<std::uint32_t> requestedRate_;
     std::atomic<bool> cut_{false};
@@ -106,6 +131,18 @@ private:
 
     // Sender thread only.
     std::vector<std::uint8_t> out_;
+    std::chrono::steady_clock::time_point exchangeSentAt_{};
+    // While playing, a top-up's answer is read at the next wake-up, not
+    // waited for; these are the commands still unanswered, oldest first,
+    // and the part of the next answer already read.
+    struct Unanswered {
+        std::uint8_t command;
+        std::chrono::steady_clock::time_point sentAt;
+        int points;
+    };
+    std::deque<Unanswered> unanswered_;
+    std::uint8_t answer_[etherdream::kReplySize] = {};
+    std::size_t answerHave_ = 0;
     std::size_t cursor_ = 0;
     bool haveFrame_ = false;
     // Problems are logged once until the DAC streams again.

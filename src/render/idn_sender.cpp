@@ -35,18 +35,30 @@ std::string Hex(std::uint8_t v) {
 
 IdnSender::IdnSender(DacNetwork& network, IdnTarget target, std::string name, FrameMailbox& mailbox,
                      NetDacCounters& counters, std::uint32_t pointRate)
+    : IdnSender(std::move(target), std::move(name), mailbox, counters, pointRate, network, nullptr) {
+    thread_ = std::thread([this] { Run(); });
+}
+
+IdnSender::IdnSender(IdnTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+                     std::uint32_t pointRate, DacNetwork& network, SenderTime& time)
+    : IdnSender(std::move(target), std::move(name), mailbox, counters, pointRate, network, &time) {}
+
+IdnSender::IdnSender(IdnTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+                     std::uint32_t pointRate, DacNetwork& network, SenderTime* time)
     : network_(network),
       target_(std::move(target)),
       name_(std::move(name)),
       mailbox_(mailbox),
       counters_(counters),
-      requestedRate_(pointRate) {
+      requestedRate_(pointRate),
+      time_(time) {
     datagram_.reserve(kMaxDatagram);
     samples_.reserve(NetFrame::kMaxPoints);
-    thread_ = std::thread([this] { Run(); });
 }
 
 IdnSender::~IdnSender() { Stop(); }
+
+Clock::time_point IdnSender::Now() const { return time_ != nullptr ? time_->Now() : Clock::now(); }
 
 void IdnSender::Stop() {
     {
@@ -66,7 +78,7 @@ void IdnSender::Wait(std::chrono::milliseconds pause) {
 
 std::uint32_t IdnSender::Timestamp() const {
     return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch_).count());
+        std::chrono::duration_cast<std::chrono::microseconds>(Now() - epoch_).count());
 }
 
 void IdnSender::Run() {
@@ -172,12 +184,12 @@ bool IdnSender::Session(DatagramSocket& socket) {
     awaiting_ = false;
     bool haveFrame = false;
     NetFrame dark;
-    auto lastConfig = Clock::now() - kConfigInterval;
+    auto lastConfig = Now() - kConfigInterval;
     while (!stopping_.load(std::memory_order_acquire)) {
         cut_.store(false, std::memory_order_relaxed);
         const bool fresh = mailbox_.TakeNewest();
         if (fresh) haveFrame = true;
-        const auto now = Clock::now();
+        const auto now = Now();
         const bool configDue = now - lastConfig >= kConfigInterval;
         if (fresh || configDue) {
             if (!SendFrame(socket, haveFrame ? mailbox_.Front() : dark, configDue)) {
@@ -192,14 +204,14 @@ bool IdnSender::Session(DatagramSocket& socket) {
             }
         }
         if (!ReadReplies(socket, std::chrono::milliseconds(2))) return false;
-        if (awaiting_ && Clock::now() - firstUnanswered_ > kLostAfter) {
+        if (awaiting_ && Now() - firstUnanswered_ > kLostAfter) {
             if (!troubleLogged_) {
                 Report(counters_.connected.load() ? "lost (no answer), waiting for it to return."
                                                   : "does not answer, retrying in the background.");
             }
             troubleLogged_ = true;
             counters_.connected.store(false, std::memory_order_release);
-            firstUnanswered_ = Clock::now();
+            firstUnanswered_ = Now();
         }
     }
     Close(socket);

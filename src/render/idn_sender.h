@@ -39,6 +39,10 @@ public:
 
     IdnSender(DacNetwork& network, IdnTarget target, std::string name, FrameMailbox& mailbox,
               NetDacCounters& counters, std::uint32_t pointRate);
+    // Without a thread of its own: SessionOn runs the sender's logic on the
+    // caller's thread, with `time` as its clock.
+    IdnSender(IdnTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+              std::uint32_t pointRate, DacNetwork& network, SenderTime& time);
     ~IdnSender() override;
     IdnSender(const IdnSender&) = delete;
     IdnSender& operator=(const IdnSender&) = delete;
@@ -47,7 +51,14 @@ public:
     void CutToNewest() override { cut_.store(true, std::memory_order_release); }
     void Stop() override;
 
+    // One session on `socket` on the caller's thread, until the unit is
+    // given up or Stop (true). Only for a sender made without a thread.
+    bool SessionOn(DatagramSocket& socket) { return Session(socket); }
+
 private:
+    // Everything but the thread; `time` null: the real clock.
+    IdnSender(IdnTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
+              std::uint32_t pointRate, DacNetwork& network, SenderTime* time);
     void Run();
     // One session on one socket; true when it ended because of Stop.
     bool Session(DatagramSocket& socket);
@@ -59,6 +70,7 @@ private:
     std::uint32_t Timestamp() const;
     void Report(const std::string& text);
     void Wait(std::chrono::milliseconds pause);
+    std::chrono::steady_clock::time_point Now() const;
 
     DacNetwork& network_;
     const IdnTarget target_;
@@ -71,8 +83,10 @@ private:
     std::mutex waitMutex_;
     std::condition_variable waitSignal_;
 
+    SenderTime* const time_;  // null: the real clock
+
     // Sender thread only.
-    const std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point epoch_ = Now();
     std::uint16_t sequence_ = 0;
     std::uint32_t lastTimestamp_ = 0;
     std::chrono::steady_clock::time_point firstUnanswered_{};

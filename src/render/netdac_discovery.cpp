@@ -85,13 +85,15 @@ std::optional<DiscoverySetup> ParseDiscoverySetup(std::string_view text, std::st
 
 std::string FoundDac::Line() const {
     auto number = [](std::uint32_t v) { return v == 0 ? std::string("-") : std::to_string(v); };
-    return kind + "  " + (id.empty() ? "-" : id) + "  " + (name.empty() ? "-" : name) + "  " + kind + ":" +
-           AddressText(address) + "  buffer " + number(bufferCapacity) + "  max " + number(maxPointRate) +
+    return kind + "  " + (id.empty() ? "-" : id) + "  " + (name.empty() ? "-" : name) + "  " + ChoiceTextOf(*this) +
+           "  buffer " + number(bufferCapacity) + "  max " + number(maxPointRate) +
            " pps  " + state;
 }
 
+std::string ChoiceTextOf(const FoundDac& dac) { return dac.kind + ":" + AddressText(dac.address); }
+
 std::vector<FoundDac> DiscoverDacs(DacNetwork& network, const DiscoverySetup& setup,
-                                   std::chrono::milliseconds duration) {
+                                   std::chrono::milliseconds duration, const std::atomic<bool>* cancel) {
     std::map<std::string, FoundDac> found;
     std::vector<std::unique_ptr<DatagramSocket>> listeners;
     std::string error;
@@ -113,7 +115,10 @@ std::vector<FoundDac> DiscoverDacs(DacNetwork& network, const DiscoverySetup& se
     const auto deadline = Clock::now() + duration;
     auto nextScan = Clock::now();
     std::uint8_t bytes[idn::kMaxDatagram];
-    while (Clock::now() < deadline) {
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
+    while (Clock::now() < deadline && !cancelled()) {
+        // Nothing to listen on or scan with: waiting would only spin.
+        if (listeners.empty() && scanner == nullptr) break;
         if (scanner != nullptr && Clock::now() >= nextScan) {
             for (const NetEndpoint& to : setup.idnScan) request(idn::kScanRequest, to);
             nextScan = Clock::now() + std::chrono::milliseconds(500);

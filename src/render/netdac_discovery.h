@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -39,8 +40,12 @@ struct FoundDac {
     std::string Line() const;
 };
 
-// Listens and scans for `duration`, then returns every DAC found once.
+// Listens and scans for `duration` (or until `*cancel` turns true), then
+// returns every DAC found once.
 std::vector<FoundDac> DiscoverDacs(DacNetwork& network, const DiscoverySetup& setup,
-                                   std::chrono::milliseconds duration);
+                                   std::chrono::milliseconds duration, const std::atomic<bool>* cancel = nullptr);
+
+// What an OUTPUT_DEVICE_n key names to drive the DAC `dac` ("etherdream:10.0.0.7:7765").
+std::string ChoiceTextOf(const FoundDac& dac);
 
 }  // namespace vyr

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 namespace vyr {
@@ -73,6 +74,17 @@ public:
     virtual void CutToNewest() = 0;
     // Dark points, the DAC's output stopped, the connection closed; bounded.
     virtual void Stop() = 0;
+};
+
+// A sender's clock, for harnesses that run a sender's logic on their own
+// thread in a time of their own (the fuzzers); the senders use the real one
+// otherwise.
+class SenderTime {
+public:
+    virtual ~SenderTime() = default;
+    virtual std::chrono::steady_clock::time_point Now() = 0;
+    // Stands for a pause of `duration` (which a stop may cut short).
+    virtual void Pause(std::chrono::duration<double> duration) = 0;
 };
 
 // What a sender reports, read from any thread.

@@ -20,12 +20,14 @@
 #include <string>
 
 #include "abstract/abstract_control.h"
+#include "app/config_file.h"
 #include "app/main_window.h"
 #include "desktop/desktop_player.h"
 #include "desktop/dialog_windows_qt.h"
 #include "platform/null/midi_service_null.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "qt/test_application.h"
+#include "support/dac_discovery.h"
 #include "support/fake_host.h"
 #include "support/playback_hooks.h"
 #include "support/riya_trace.h"
@@ -311,6 +313,9 @@ TEST(DialogWindowsPlayerTest, TheMenuOpensSheetsAndTheMainWindowClosesThem) {
     {
         test::TempHome home;
         test::RiyaSimEnvironment sim(home);
+        Settings settings;
+        settings.DAC_DISCOVERY = test::kLoopbackDacDiscovery;
+        ASSERT_TRUE(WriteConfiguration(home.File(kConfigurationFileName), settings));
         auto libraries = MakePlayerLibraryLoader();
         NullMidiService midi;
         DesktopPlayer player(*libraries, midi, home.Path().string());

@@ -16,6 +16,7 @@
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "desktop/desktop_player.h"
+#include "support/dac_discovery.h"
 #include "support/desktop_player_rig.h"
 #include "support/temp_home.h"
 
@@ -58,6 +59,7 @@ protected:
         // The demo's live control file finds its scripts in the assets.
         Settings settings;
         settings.CONTENT_DIRECTORY_NAME = std::string(VYR_ASSETS_DIR) + "/";
+        settings.DAC_DISCOVERY = test::kLoopbackDacDiscovery;
         WriteSettings(settings);
     }
 

@@ -3,12 +3,15 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -86,15 +89,26 @@ void EtherDreamReceiver::Restart() {
     Start();
 }
 
+void EtherDreamReceiver::AdvanceForReader() {
+    const Clock::time_point now = Clock::now();
+    const int client = clientFd_.load();
+    int unread = 0;
+    if (client >= 0 && options_.mode == Mode::kFirmware && now >= holdUntil_ && ::ioctl(client, FIONREAD, &unread) == 0 &&
+        unread > 0) {
+        return;
+    }
+    Advance(now);
+}
+
 EtherDreamReceiver::Stats EtherDreamReceiver::GetStats() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    Advance(Clock::now());
+    AdvanceForReader();
     return stats_;
 }
 
 std::vector<Point> EtherDreamReceiver::Played() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    Advance(Clock::now());
+    AdvanceForReader();
     return played_;
 }
 
@@ -146,6 +160,7 @@ void EtherDreamReceiver::Play(const Point& point) {
 }
 
 void EtherDreamReceiver::Advance(Clock::time_point now) {
+    if (now < lastAdvance_) return;
     if (stats_.playbackState != kPlaying) {
         lastAdvance_ = now;
         credit_ = 0;
@@ -220,7 +235,7 @@ bool EtherDreamReceiver::Process(std::vector<std::uint8_t>& in, std::vector<std:
                 stats_.rate = rate;
                 if (stats_.playbackState == kPrepared) {
                     stats_.playbackState = kPlaying;
-                    lastAdvance_ = Clock::now();
+                    lastAdvance_ = arrivedAt_;
                     credit_ = 0;
                     ++stats_.begins;
                 }
@@ -251,7 +266,7 @@ bool EtherDreamReceiver::Process(std::vector<std::uint8_t>& in, std::vector<std:
                 std::uint16_t kept = 0;
                 for (std::uint16_t n = 0; n < count && buffer_.size() < options_.capacity; ++n, ++kept) {
                     buffer_.push_back(*DecodePoint(std::span(p + 3 + kPointSize * n, kPointSize)));
-                    if (watch_ && !watchedAt_ && buffer_.back().x == *watch_) watchedAt_ = Clock::now();
+                    if (watch_ && !watchedAt_ && buffer_.back().x == *watch_) watchedAt_ = arrivedAt_;
                 }
                 stats_.pointsReceived += kept;
                 Reply(kept == count ? kAck : kNakInvalid, command, out);
@@ -293,6 +308,24 @@ bool EtherDreamReceiver::Process(std::vector<std::uint8_t>& in, std::vector<std:
     return true;
 }
 
+namespace {
+
+// How many more bytes complete the first command in `in`.
+std::size_t MissingOfNextCommand(const std::vector<std::uint8_t>& in) {
+    if (in.empty()) return 1;
+    std::size_t size = 1;
+    switch (in[0]) {
+        case kBegin:
+        case 'u': size = 7; break;
+        case kQueueRate: size = 5; break;
+        case kData: size = in.size() < 3 ? 3 : 3 + kPointSize * Get16(in.data() + 1); break;
+        default: break;
+    }
+    return size > in.size() ? size - in.size() : 1;
+}
+
+}  // namespace
+
 void EtherDreamReceiver::Run() {
     // A real DAC plays on in hardware whatever the host does; here the
     // thread that stands in for it must not be held up by a busy machine
@@ -304,6 +337,7 @@ void EtherDreamReceiver::Run() {
     std::vector<std::uint8_t> in;
     std::vector<std::uint8_t> out;
     auto hangUp = [&] {
+        clientFd_.store(-1);
         if (client >= 0) ::close(client);
         client = -1;
         in.clear();
@@ -329,6 +363,14 @@ void EtherDreamReceiver::Run() {
                 ++stats_.refused;
             } else if (fd >= 0) {
                 client = fd;
+                // Each read is dated by when its data arrived.
+                const int one = 1;
+                ::setsockopt(client, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+                // Each answer leaves at once, as the firmware's do (held back
+                // for an acknowledgement, it would stall a host that reads
+                // answers a wake-up later).
+                ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                clientFd_.store(client);
                 out.clear();
                 {
                     const std::lock_guard<std::mutex> lock(mutex_);
@@ -341,21 +383,49 @@ void EtherDreamReceiver::Run() {
             }
         }
         if (reading && client >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-            std::uint8_t chunk[65536];
-            const ssize_t n = ::recv(client, chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n <= 0) {
-                if (n == 0 || (errno != EAGAIN && errno != EINTR)) hangUp();
-                continue;
-            }
-            in.insert(in.end(), chunk, chunk + n);
-            out.clear();
+            // A DAC takes data in as it comes, whenever this thread gets to
+            // run: everything waiting is read, and the output is played only
+            // up to each read's arrival before the read is taken in, so a
+            // late wake-up here is not mistaken for the host's underrun.
             bool keep = true;
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                Advance(Clock::now());
-                keep = Process(in, out);
+            while (keep && client >= 0) {
+                // One command at a time: a read's date is that of the last
+                // segment it took, and the host sends each command whole.
+                std::uint8_t chunk[65536];
+                alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+                iovec part{chunk, std::min(sizeof chunk, MissingOfNextCommand(in))};
+                msghdr message{};
+                message.msg_iov = &part;
+                message.msg_iovlen = 1;
+                message.msg_control = control;
+                message.msg_controllen = sizeof control;
+                const ssize_t n = ::recvmsg(client, &message, MSG_DONTWAIT);
+                if (n <= 0) {
+                    if (n == 0 || (errno != EAGAIN && errno != EINTR)) keep = false;
+                    break;
+                }
+                const Clock::time_point now = Clock::now();
+                Clock::time_point arrival = now;
+                for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+                    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+                    timespec stamp{};
+                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                    const auto sinceArrival = std::chrono::system_clock::now().time_since_epoch() -
+                                              (std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec));
+                    arrival = now - std::chrono::duration_cast<Clock::duration>(
+                                        std::max<std::chrono::system_clock::duration>(sinceArrival, {}));
+                }
+                in.insert(in.end(), chunk, chunk + n);
+                out.clear();
+                {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    // Held data counts as arriving when the hold ends.
+                    arrivedAt_ = std::max({arrival, holdUntil_, lastAdvance_});
+                    Advance(arrivedAt_);
+                    keep = Process(in, out);
+                }
+                if (!out.empty() && !SendEverything(client, out)) keep = false;
             }
-            if (!out.empty() && !SendEverything(client, out)) keep = false;
             if (!keep) hangUp();
         }
         const std::lock_guard<std::mutex> lock(mutex_);

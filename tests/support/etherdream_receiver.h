@@ -85,7 +85,12 @@ public:
 private:
     void Start();
     void Run();
+    // Plays out the time up to `now` (never backwards).
     void Advance(std::chrono::steady_clock::time_point now);
+    // Advance to now for a reader on another thread, unless commands are
+    // waiting unread in the socket: a real DAC would already have taken them
+    // in, so the time is played out once they are read, dated by arrival.
+    void AdvanceForReader();
     // Handles the complete commands at the front of `in`; false when the
     // connection is to be closed.
     bool Process(std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out);
@@ -96,6 +101,7 @@ private:
     Options options_;
     std::uint16_t port_ = 0;
     int listenFd_ = -1;
+    std::atomic<int> clientFd_{-1};
     ServerThread thread_;
 
     std::mutex mutex_;
@@ -109,6 +115,8 @@ private:
     double credit_ = 0;  // seconds of output time not yet spent on points
     std::chrono::steady_clock::time_point lastAdvance_{};
     std::chrono::steady_clock::time_point holdUntil_{};
+    // When the commands being processed arrived.
+    std::chrono::steady_clock::time_point arrivedAt_{};
     std::optional<std::int16_t> watch_;
     std::optional<std::chrono::steady_clock::time_point> watchedAt_;
 };

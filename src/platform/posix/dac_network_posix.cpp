@@ -134,6 +134,21 @@ public:
         return NetResult::kOk;
     }
 
+    NetResult ReceiveAvailable(std::uint8_t* data, std::size_t capacity, std::size_t& size) override {
+        size = 0;
+        while (true) {
+            const ssize_t n = ::recv(fd_.get(), data, capacity, MSG_DONTWAIT);
+            if (n > 0) {
+                size = static_cast<std::size_t>(n);
+                return NetResult::kOk;
+            }
+            if (n == 0) return NetResult::kClosed;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return NetResult::kOk;
+            return errno == ECONNRESET ? NetResult::kClosed : NetResult::kError;
+        }
+    }
+
 private:
     Fd fd_;
 };
