@@ -20,18 +20,18 @@
 #include "platform/posix/serial_port_termios.h"
 #include "platform/posix/shared_library_dlopen.h"
 #include "support/ilda_bytes.h"
+#include "support/log_lines.h"
 #include "support/posting_host.h"
 #include "support/pty_pair.h"
 #include "support/riya_trace.h"
 #include "support/stand_in_windows.h"
 #include "support/temp_home.h"
+#include "support/view_rig.h"
 
 namespace vyr {
 namespace {
 
-int CountOf(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
+using ::testing::Not;
 
 const std::string kOpenFailed = "OnInitialUpdate(): Unable to open COM-port.";
 const std::string kSetupFailed = "OnInitialUpdate(): COM Setup() failed.";
@@ -73,29 +73,21 @@ private:
     std::size_t bytesRead_ = 0;
 };
 
-class SerialViewTest : public ::testing::Test {
+class SerialViewTest : public test::ViewInHomeOn<test::PostingHost> {
 protected:
     void SetUp() override {
-        if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
         if (!pty_.Ok()) GTEST_SKIP() << "no pseudo-terminals";
-        riya_ = std::make_unique<test::RiyaSimEnvironment>(home_);
-        libraries_ = MakePlayerLibraryLoader();
+        ViewInHomeOn::SetUp();
     }
     void TearDown() override { Stop(); }
 
     void Configure(void (*change)(Settings&)) {
         Settings settings;
         change(settings);
-        ASSERT_TRUE(WriteConfiguration(home_.File(kConfigurationFileName), settings));
+        WriteSettings(settings);
     }
 
-    void Start() {
-        app_ = std::make_unique<Application>(host_, *libraries_, midi_, FileDurability{}, home_.Path().string(),
-                                             nullptr, &counted_);
-        app_->SetDialogWindows(&windows_);
-        ASSERT_TRUE(app_->Start({}));
-        view_ = app_->View();
-    }
+    void Start() { StartView({}, test::ViewParts{.serialPort = &counted_, .dialogWindows = &windows_}); }
     void Stop() {
         app_.reset();
         view_ = nullptr;
@@ -132,18 +124,11 @@ protected:
         ASSERT_TRUE(host_.RunUntil([&] { return counted_.BytesRead() == before + bytes.size(); }));
     }
 
-    test::TempHome home_;
     test::PtyPair pty_;
     test::ComPortVariable com2_{2, pty_.SlavePath()};
-    std::unique_ptr<test::RiyaSimEnvironment> riya_;
-    std::unique_ptr<SharedLibraryLoader> libraries_;
-    NullMidiService midi_;
-    test::PostingHost host_;
     CSerialWnd port_{host_};
     CountingPort counted_{port_};
     test::StandInWindows windows_;
-    std::unique_ptr<Application> app_;
-    COrbit3DView* view_ = nullptr;
 };
 
 TEST_F(SerialViewTest, AnEnabledPortOpensAtStartUpWithTheConfiguredLineSettings) {
@@ -157,7 +142,9 @@ TEST_F(SerialViewTest, AnEnabledPortOpensAtStartUpWithTheConfiguredLineSettings)
     Start();
     EXPECT_TRUE(port_.IsOpen());
     const std::vector<std::string> log = home_.LogLines();
-    EXPECT_EQ(CountOf(log, kOpenFailed) + CountOf(log, kSetupFailed) + CountOf(log, kHandshakeFailed), 0);
+    for (const std::string& failure : {kOpenFailed, kSetupFailed, kHandshakeFailed}) {
+        EXPECT_THAT(log, Not(test::LogHas(failure)));
+    }
     EXPECT_TRUE(host_.inner.messages.empty());
     EXPECT_EQ(port_.GetBaudRate(), 115200);
     const SerialLineIndices shown = ComPage().choice;
@@ -192,9 +179,9 @@ TEST_F(SerialViewTest, ADisabledPortStaysClosedAndItsSettingsAreSavedAsReadBack)
     Start();
     EXPECT_FALSE(port_.IsOpen());
     const std::vector<std::string> log = home_.LogLines();
-    EXPECT_EQ(CountOf(log, kOpenFailed), 0);
-    EXPECT_EQ(CountOf(log, kSetupFailed), 1);
-    EXPECT_EQ(CountOf(log, kHandshakeFailed), 1);
+    EXPECT_THAT(log, Not(test::LogHas(kOpenFailed)));
+    EXPECT_THAT(log, test::LogHas(kSetupFailed, 1));
+    EXPECT_THAT(log, test::LogHas(kHandshakeFailed, 1));
     EXPECT_TRUE(host_.inner.messages.empty());
     Stop();
     // The port was never opened in this run: what a closed port reads back.
@@ -321,20 +308,20 @@ TEST_F(SerialViewTest, ApplyReopensWithNewSettingsOrClosesWhenDisabled) {
     page.choice.baudRate = 9;
     Apply(page);
     EXPECT_TRUE(port_.IsOpen());
-    EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM Setup() failed."), 1);
-    EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM SetupHandshaking() failed."), 0);
+    EXPECT_THAT(home_, test::LogHas("OnButtonComApply(): COM Setup() failed.", 1));
+    EXPECT_THAT(home_, Not(test::LogHas("OnButtonComApply(): COM SetupHandshaking() failed.")));
     page.choice.baudRate = 4;
     page.choice.handshake = 5;
     Apply(page);
-    EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM SetupHandshaking() failed."), 1);
+    EXPECT_THAT(home_, test::LogHas("OnButtonComApply(): COM SetupHandshaking() failed.", 1));
 
     // A port that cannot be opened stops Apply at once.
     const test::ComPortVariable nowhere(4, home_.File("no-such-tty"));
     ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kPort1 + 3));
     Apply(page);
     EXPECT_FALSE(port_.IsOpen());
-    EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): Unable to open COM-port."), 1);
-    EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM Setup() failed."), 1);
+    EXPECT_THAT(home_, test::LogHas("OnButtonComApply(): Unable to open COM-port.", 1));
+    EXPECT_THAT(home_, test::LogHas("OnButtonComApply(): COM Setup() failed.", 1));
 
     // COM control switched off: the port is closed and stays so.
     ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kPort1 + 1));
@@ -344,7 +331,7 @@ TEST_F(SerialViewTest, ApplyReopensWithNewSettingsOrClosesWhenDisabled) {
     ASSERT_TRUE(page.OnClick(CPrefProppageComSettings::kEnabled));
     Apply(page);
     EXPECT_FALSE(port_.IsOpen());
-    EXPECT_EQ(CountOf(home_.LogLines(), "OnButtonComApply(): COM Setup() failed."), 2);
+    EXPECT_THAT(home_, test::LogHas("OnButtonComApply(): COM Setup() failed.", 2));
     EXPECT_EQ(ComPage().choice.port, 1) << "the closed port is still COM2";
 }
 
@@ -359,10 +346,10 @@ TEST_F(SerialViewTest, AHungUpPortIsLoggedOnceThePlayerGoesOnAndApplyOpensItAgai
     // The controller sends a last command and hangs up.
     ASSERT_TRUE(pty_.Write("CUE=2\r"));
     pty_.CloseMaster();
-    ASSERT_TRUE(host_.RunUntil([&] { return CountOf(home_.LogLines(), gone) == 1; }));
+    ASSERT_TRUE(host_.RunUntil([&] { return test::LineCount(home_.LogLines(), gone) == 1; }));
     host_.RunPending();
-    EXPECT_EQ(CountOf(home_.LogLines(), gone), 1);
-    EXPECT_EQ(CountOf(home_.LogLines(), "An internal error occurred."), 0);
+    EXPECT_THAT(home_, test::LogHas(gone, 1));
+    EXPECT_THAT(home_, Not(test::LogHas("An internal error occurred.")));
     view_->OnDisplayPlay();
     view_->OnTimer(1);
     EXPECT_TRUE(host_.inner.Running(1));

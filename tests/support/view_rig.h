@@ -32,8 +32,11 @@ struct ViewParts {
 
 // A player started in a temporary home with the simulated DAC: the view is
 // made by the application start, as both front ends make it, on a host that
-// writes everything down. Timers only run when the test calls OnTimer.
-class ViewInHome : public ::testing::Test {
+// writes everything down (`HostType`: a FakeHost, or a PostingHost for tests
+// whose work arrives from other threads). Timers only run when the test
+// calls OnTimer.
+template <class HostType>
+class ViewInHomeOn : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!RiyaSimEnvironment::Available()) GTEST_SKIP() << "simulated DAC library not built";
@@ -68,10 +71,12 @@ protected:
     TempHome home_;
     std::unique_ptr<RiyaSimEnvironment> riya_;
     std::unique_ptr<SharedLibraryLoader> libraries_;
-    FakeHost host_;
+    HostType host_;
     NullMidiService noMidi_;
     std::unique_ptr<Application> app_;
     COrbit3DView* view_ = nullptr;
 };
+
+class ViewInHome : public ViewInHomeOn<FakeHost> {};
 
 }  // namespace vyr::test
