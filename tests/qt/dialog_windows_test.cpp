@@ -28,6 +28,7 @@
 #include "platform/posix/shared_library_dlopen.h"
 #include "qt/test_application.h"
 #include "support/dac_discovery.h"
+#include "support/desktop_player_rig.h"
 #include "support/fake_host.h"
 #include "support/playback_hooks.h"
 #include "support/riya_trace.h"
@@ -306,48 +307,40 @@ TEST(AboutDialogTest, ShowsTheIconAndTheVersion) {
 
 // The whole player: the menu opens the windows, and closing the main window
 // takes them down first.
-TEST(DialogWindowsPlayerTest, TheMenuOpensSheetsAndTheMainWindowClosesThem) {
-    TheApp();
-    if (!test::RiyaSimEnvironment::Available()) GTEST_SKIP() << "the simulated DAC library was not built";
-    const std::filesystem::path workingDirectory = std::filesystem::current_path();
-    {
-        test::TempHome home;
-        test::RiyaSimEnvironment sim(home);
-        Settings settings;
-        settings.DAC_DISCOVERY = test::kLoopbackDacDiscovery;
-        ASSERT_TRUE(WriteConfiguration(home.File(kConfigurationFileName), settings));
-        auto libraries = MakePlayerLibraryLoader();
-        NullMidiService midi;
-        DesktopPlayer player(*libraries, midi, home.Path().string());
-        ASSERT_TRUE(player.Start({}));
-        player.Frame().CommandAction(kCmdPreferences)->trigger();
-        player.Frame().CommandAction(kCmdPreferences)->trigger();
-        ASSERT_EQ(player.DialogWindows().PreferenceWindows().size(), 2u);
-        QPointer<PreferencesDialog> first = player.DialogWindows().PreferenceWindows()[0];
-        EXPECT_TRUE(first->isVisible());
+using DialogWindowsPlayerTest = test::DesktopPlayerTest;
 
-        // Its close box: the sheet goes, the window is deleted afterwards.
-        first->close();
-        EXPECT_EQ(player.View()->dialogs().Sheets().size(), 1u);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(first.isNull());
+TEST_F(DialogWindowsPlayerTest, TheMenuOpensSheetsAndTheMainWindowClosesThem) {
+    Settings settings;
+    settings.DAC_DISCOVERY = test::kLoopbackDacDiscovery;
+    WriteSettings(settings);
+    ASSERT_TRUE(StartPlayer());
+    DesktopPlayer& player = *player_;
+    player.Frame().CommandAction(kCmdPreferences)->trigger();
+    player.Frame().CommandAction(kCmdPreferences)->trigger();
+    ASSERT_EQ(player.DialogWindows().PreferenceWindows().size(), 2u);
+    QPointer<PreferencesDialog> first = player.DialogWindows().PreferenceWindows()[0];
+    EXPECT_TRUE(first->isVisible());
 
-        int selected = 99;
-        player.DialogWindows().onModal = [&selected](QDialog& dialog) {
-            auto* radio = dialog.findChild<QRadioButton*>("1212");
-            selected = radio != nullptr && !radio->isChecked() ? 1 : 0;
-            if (radio) radio->click();
-        };
-        player.Frame().CommandAction(kCmdSelectPort)->trigger();
-        EXPECT_EQ(selected, 1);
-        EXPECT_EQ(player.View()->devices().slots[0]->basePort, 0x3C0);
+    // Its close box: the sheet goes, the window is deleted afterwards.
+    first->close();
+    EXPECT_EQ(player.View()->dialogs().Sheets().size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
 
-        QPointer<PreferencesDialog> second = player.DialogWindows().PreferenceWindows()[0];
-        player.Frame().close();
-        EXPECT_EQ(player.View(), nullptr);
-        EXPECT_TRUE(second.isNull());
-    }
-    std::filesystem::current_path(workingDirectory);
+    int selected = 99;
+    player.DialogWindows().onModal = [&selected](QDialog& dialog) {
+        auto* radio = dialog.findChild<QRadioButton*>("1212");
+        selected = radio != nullptr && !radio->isChecked() ? 1 : 0;
+        if (radio) radio->click();
+    };
+    player.Frame().CommandAction(kCmdSelectPort)->trigger();
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(player.View()->devices().slots[0]->basePort, 0x3C0);
+
+    QPointer<PreferencesDialog> second = player.DialogWindows().PreferenceWindows()[0];
+    player.Frame().close();
+    EXPECT_EQ(player.View(), nullptr);
+    EXPECT_TRUE(second.isNull());
 }
 
 }  // namespace
