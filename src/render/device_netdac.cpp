@@ -49,13 +49,9 @@ void Device_NetDac::AddPoint(float x, float y, const ColourBytes& colour, std::u
 void Device_NetDac::AddPoints(float x, float y, const ColourBytes& colour, std::uint16_t invertBlanking,
                               int count) {
     if (count <= 0) return;
-    const std::uint8_t shutter = invertBlanking == 1 ? static_cast<std::uint8_t>(~colour[3]) : colour[3];
-    std::int32_t dx = 0;
-    std::int32_t dy = 0;
-    ToDevice(x, y, dx, dy);
-    lastX = dx;
-    lastY = dy;
-    Append(dx, dy, NetPoint{0, 0, Widen(colour[0]), Widen(colour[1]), Widen(colour[2]), Widen(shutter)}, count);
+    const PlacedPoint placed = Place(x, y, colour, invertBlanking);
+    Append(placed.x, placed.y,
+           NetPoint{0, 0, Widen(colour[0]), Widen(colour[1]), Widen(colour[2]), Widen(placed.shutter)}, count);
 }
 
 NetPoint Device_NetDac::DarkPoint(std::uint16_t invertBlanking, std::uint16_t colorMode) const {

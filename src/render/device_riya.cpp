@@ -115,16 +115,11 @@ void Device_RIYA::AddPoint(float x, float y, const ColourBytes& colour, std::uin
 
 void Device_RIYA::AddPoints(float x, float y, const ColourBytes& colour, std::uint16_t invertBlanking, int count) {
     if (count <= 0) return;
-    const std::uint8_t shutter = invertBlanking == 1 ? static_cast<std::uint8_t>(~colour[3]) : colour[3];
-    std::int32_t dx = 0;
-    std::int32_t dy = 0;
-    ToDevice(x, y, dx, dy);
-    lastX = dx;
-    lastY = dy;
+    const PlacedPoint placed = Place(x, y, colour, invertBlanking);
     if (initialized == 0 || pointCount >= kMaxPoints) return;
     const int room = kMaxPoints - pointCount;
     const int n = count < room ? count : room;
-    const DacPoint point{Wire(dx), Wire(dy), colour[0], colour[1], colour[2], shutter};
+    const DacPoint point{Wire(placed.x), Wire(placed.y), colour[0], colour[1], colour[2], placed.shutter};
     std::fill_n(currentBuffer_ + pointCount, n, point);
     pointCount = static_cast<std::uint16_t>(pointCount + n);
 }

@@ -120,6 +120,23 @@ protected:
     // lastX, lastY start at the centre of the range; the device viewport spans it on both axes.
     OutputDevice(std::int32_t minC, std::int32_t maxC, std::int32_t type, std::int32_t port);
 
+    // A laser point on its way to a DAC: its place in device coordinates,
+    // which becomes the last position, and its shutter byte as the blanking
+    // polarity has it (1 inverts).
+    struct PlacedPoint {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::uint8_t shutter = 0;
+    };
+    PlacedPoint Place(float nx, float ny, const ColourBytes& colour, std::uint16_t invertBlanking) {
+        PlacedPoint point;
+        point.shutter = invertBlanking == 1 ? static_cast<std::uint8_t>(~colour[3]) : colour[3];
+        ToDevice(nx, ny, point.x, point.y);
+        lastX = point.x;
+        lastY = point.y;
+        return point;
+    }
+
 private:
     Rect window_{-32767.0f, 32766.0f, -32767.0f, 32766.0f};
     Rect viewport_{0.0f, 1.0f, 0.0f, 1.0f};
