@@ -170,8 +170,10 @@ bool EtherDreamSender::ReadReply(StreamConnection& connection, std::uint8_t expe
     return true;
 }
 
-bool EtherDreamSender::SendOut(StreamConnection& connection) {
+bool EtherDreamSender::SendOut(StreamConnection& connection, SendSpan& sent) {
+    sent.from = Now();
     const NetResult r = connection.SendAll(out_.data(), out_.size(), kReplyTimeout);
+    sent.until = Now();
     out_.clear();
     if (r != NetResult::kOk) {
         if (!troubleLogged_) Report("lost (" + Describe(r) + "), reconnecting.");
@@ -182,8 +184,7 @@ bool EtherDreamSender::SendOut(StreamConnection& connection) {
 }
 
 bool EtherDreamSender::Exchange(StreamConnection& connection, std::uint8_t command, Reply& reply) {
-    exchangeSentAt_ = Now();
-    return SendOut(connection) && ReadReply(connection, command, reply);
+    return SendOut(connection, exchangeSent_) && ReadReply(connection, command, reply);
 }
 
 int EtherDreamSender::TakeAnswer(StreamConnection& connection, bool wait, Reply& reply) {
@@ -275,7 +276,8 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     bool playing = false;
     std::uint32_t rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
     double fullness = 0;
-    Clock::time_point fullnessAt = Now();
+    // The DAC measured `fullness` somewhere within this span.
+    SendSpan fullnessAt{Now(), Now()};
     unanswered_.clear();
     answerHave_ = 0;
     // Points sent whose answer has not been read yet: they are in the DAC's
@@ -290,10 +292,10 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     // need for points is judged at the faster of the two, what fits at the
     // slower, so that neither an underrun nor an overflow can come of it.
     std::uint32_t pendingRate = 0;
-    // `at` is when the DAC gave the figures: just after the command was sent
-    // (a DAC answers as soon as a command has arrived), however late the
-    // answer is read.
-    auto track = [&](const Reply& r, Clock::time_point at) {
+    // `at` is when the DAC gave the figures: while the command was being
+    // sent (a DAC answers as soon as a command has arrived), however late
+    // the answer is read.
+    auto track = [&](const Reply& r, const SendSpan& at) {
         fullness = r.status.bufferFullness;
         fullnessAt = at;
         playing = r.status.playbackState == kPlaying;
@@ -321,7 +323,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             counters_.pointsSent.fetch_add(static_cast<std::uint64_t>(command.points), std::memory_order_relaxed);
             const bool wasPlaying = playing;
             const bool wasPrepared = prepared;
-            track(reply, command.sentAt);
+            track(reply, command.sent);
             if (reply.response != kAck) {
                 if (reply.status.playbackState == kIdle) {
                     // The buffer ran dry and the DAC went idle; it takes data
@@ -362,7 +364,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
                 troubleLogged_ = true;
                 return false;
             }
-            track(reply, exchangeSentAt_);
+            track(reply, exchangeSent_);
             prepared = true;
             rate = std::clamp<std::uint32_t>(requestedRate_.load(std::memory_order_relaxed), 1, target_.maxPointRate);
         }
@@ -378,19 +380,24 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             drainRate = rate;
             EncodeBegin(0, rate, out_);
             if (!Exchange(connection, kBegin, reply)) return false;
-            track(reply, exchangeSentAt_);
+            track(reply, exchangeSent_);
             if (reply.response != kAck) prepared = reply.status.playbackState != kIdle;
             continue;
         }
 
-        const double elapsed = std::chrono::duration<double>(Now() - fullnessAt).count();
+        // The fewest points the DAC can have left judges the need, the most
+        // it can hold the room: the figures were measured at the earliest
+        // when the command's send began, at the latest when it ended.
+        const Clock::time_point now = Now();
         const double fastRate = std::max(drainRate, pendingRate);
         const double slowRate = pendingRate != 0 ? std::min(drainRate, pendingRate) : drainRate;
-        const double estimate = (playing ? std::max(0.0, fullness - elapsed * fastRate) : fullness) + inFlight;
-        const double upperEstimate = (playing ? std::max(0.0, fullness - elapsed * slowRate) : fullness) + inFlight;
-        // The figures are dated when the command left, a little before the
-        // DAC measured them: keep half a millisecond of points in hand so
-        // that a top-up never overfills (the DAC would refuse all of it).
+        const double drainedAtMost = std::chrono::duration<double>(now - fullnessAt.from).count() * fastRate;
+        const double drainedAtLeast = std::chrono::duration<double>(now - fullnessAt.until).count() * slowRate;
+        const double estimate = (playing ? std::max(0.0, fullness - drainedAtMost) : fullness) + inFlight;
+        const double upperEstimate = (playing ? std::max(0.0, fullness - drainedAtLeast) : fullness) + inFlight;
+        // The command still has the network to cross after the send: keep
+        // half a millisecond of points in hand so that a top-up never
+        // overfills (the DAC would refuse all of it).
         const double allowance = playing ? std::min(capacity / 8.0, slowRate * 0.0005) : 0.0;
         // Every top-up costs a wake-up: let 3 ms of points drain before
         // topping up again (a quarter of the target when that is less).
@@ -405,14 +412,14 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
             const bool rateChange = playing && wanted != rate;
             if (rateChange) EncodeQueueRate(wanted, out_);
             AppendPoints(count, rateChange);
-            const Clock::time_point sentAt = Now();
-            if (!SendOut(connection)) return false;
+            SendSpan sent;
+            if (!SendOut(connection, sent)) return false;
             if (rateChange) {
-                unanswered_.push_back({kQueueRate, sentAt, 0});
+                unanswered_.push_back({kQueueRate, sent, 0});
                 rate = wanted;
                 pendingRate = wanted;
             }
-            unanswered_.push_back({kData, sentAt, count});
+            unanswered_.push_back({kData, sent, count});
             inFlight += count;
             continue;
         }
@@ -423,7 +430,8 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
     }
     if (!takeAnswers(true)) return true;
     if (playing) {
-        const double elapsed = std::chrono::duration<double>(Now() - fullnessAt).count();
+        // What may still be buffered: the dark points must fit.
+        const double elapsed = std::chrono::duration<double>(Now() - fullnessAt.until).count();
         Finish(connection, std::max(0.0, fullness - elapsed * drainRate), drainRate);
     } else {
         Finish(connection, -1.0, drainRate);

@@ -83,6 +83,15 @@ public:
     bool StreamOn(StreamConnection& connection) { return Stream(connection); }
 
 private:
+    // When a command was sent: from just before the send call to just after
+    // it. The DAC took the command in within that span (plus the way across
+    // the network), so the figures of its answer were measured within it; a
+    // machine that holds the sender up mid-send stretches the span.
+    struct SendSpan {
+        std::chrono::steady_clock::time_point from;
+        std::chrono::steady_clock::time_point until;
+    };
+
     // Everything but the thread; `time` null: the real clock.
     EtherDreamSender(EtherDreamTarget target, std::string name, FrameMailbox& mailbox, NetDacCounters& counters,
                      std::chrono::milliseconds bufferTarget, std::uint32_t pointRate, DacNetwork& network,
@@ -95,7 +104,8 @@ private:
     // connection is no longer usable.
     bool Exchange(StreamConnection& connection, std::uint8_t command, etherdream::Reply& reply);
     bool ReadReply(StreamConnection& connection, std::uint8_t expectedCommand, etherdream::Reply& reply);
-    bool SendOut(StreamConnection& connection);
+    // Sends `out_`; `sent` tells when it left.
+    bool SendOut(StreamConnection& connection, SendSpan& sent);
     // The answer to the oldest unanswered command: 1 when it is in `reply`,
     // 0 when it has not fully arrived (only when not `wait`), -1 when the
     // connection is no longer usable.
@@ -131,13 +141,13 @@ private:
 
     // Sender thread only.
     std::vector<std::uint8_t> out_;
-    std::chrono::steady_clock::time_point exchangeSentAt_{};
+    SendSpan exchangeSent_{};
     // While playing, a top-up's answer is read at the next wake-up, not
     // waited for; these are the commands still unanswered, oldest first,
     // and the part of the next answer already read.
     struct Unanswered {
         std::uint8_t command;
-        std::chrono::steady_clock::time_point sentAt;
+        SendSpan sent;
         int points;
     };
     std::deque<Unanswered> unanswered_;

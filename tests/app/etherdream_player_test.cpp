@@ -16,6 +16,9 @@
 #include <thread>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "support/headless_player.h"
 #include "support/idn_receiver.h"
 #include "support/log_lines.h"
+#include "support/machine_stalls.h"
 #include "support/riya_trace.h"
 #include "support/temp_home.h"
 
@@ -76,6 +80,32 @@ protected:
             frames.push_back(call.points);
         }
         return frames;
+    }
+
+    // Plays the show in real time to a fresh test Ether Dream in slot 1 with
+    // `play`, and again when the run was spoiled: its DAC ran dry only just
+    // after the machine itself stood still for over half the time the DAC's
+    // buffer lasts (a virtual machine whose host took the processors away;
+    // no sender bridges that). At most three runs; the receiver of the run
+    // to judge, or null when every run was spoiled.
+    std::unique_ptr<EtherDreamReceiver> PlayUnspoiled(const std::function<int()>& play) {
+        const std::string ini = test::ReadFileBytes(Ini());
+        const std::chrono::duration<double> bufferTime(static_cast<double>(etherdream::kDefaultBufferCapacity) /
+                                                       GetParam());
+        for (int run = 1; run <= 3; ++run) {
+            auto receiver = std::make_unique<EtherDreamReceiver>();
+            test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" +
+                                            std::to_string(receiver->Port()) + "\r\n");
+            test::MachineStallWatch watch;
+            const int status = play();
+            EXPECT_EQ(status, 0);
+            if (status != 0) return nullptr;
+            const EtherDreamReceiver::Stats stats = receiver->GetStats();
+            if (!watch.ExplainsAll(stats.underrunTimes, bufferTime)) return receiver;
+            std::cout << "run " << run << " spoiled: the DAC ran dry after the machine stood still for up to "
+                      << watch.Longest().count() * 1000.0 << " ms at a time\n";
+        }
+        return nullptr;
     }
 
     std::string cleanIni_;
@@ -159,10 +189,11 @@ void ExpectDrawnFrames(const std::vector<etherdream::Point>& played, const std::
 }
 
 TEST_P(EtherDreamPlayer, PlaysTheDemoShowInRealTimeWithoutUnderrun) {
-    EtherDreamReceiver receiver;
-    const std::string ini = test::ReadFileBytes(Ini());
-    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + "\r\n");
-    ASSERT_EQ(Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"), 0);
+    const std::unique_ptr<EtherDreamReceiver> dac = PlayUnspoiled(
+        [&] { return Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"); });
+    if (HasFailure()) return;
+    if (dac == nullptr) GTEST_SKIP() << "the machine stood still too long in every run";
+    EtherDreamReceiver& receiver = *dac;
     const EtherDreamReceiver::Stats stats = receiver.GetStats();
     const std::string log = Log();
     EXPECT_NE(log.find("Device_EtherDream: etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + " connected."),
@@ -192,27 +223,28 @@ INSTANTIATE_TEST_SUITE_P(Rates, EtherDreamPlayer, ::testing::Values(30000, 10000
 using LoadedEtherDreamPlayer = EtherDreamPlayer;
 
 TEST_P(LoadedEtherDreamPlayer, NoUnderrunWhileBothCoresAreBusy) {
-    EtherDreamReceiver receiver;
-    const std::string ini = test::ReadFileBytes(Ini());
-    test::WriteFileBytes(Ini(), ini + "OUTPUT_DEVICE_1=etherdream:127.0.0.1:" + std::to_string(receiver.Port()) + "\r\n");
-    std::atomic<bool> done{false};
-    std::vector<std::thread> hogs;
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned n = 0; n < cores; ++n) {
-        hogs.emplace_back([&done] {
-            // Bounded: it stops when the run is over, and after 30 s at most.
-            const auto end = std::chrono::steady_clock::now() + 30s;
-            volatile std::uint64_t x = 0;
-            while (!done.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end) {
-                for (int i = 0; i < 100000; ++i) x = x + static_cast<std::uint64_t>(i);
-            }
-        });
-    }
-    const int status = Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'");
-    done = true;
-    for (std::thread& hog : hogs) hog.join();
-    ASSERT_EQ(status, 0);
-    const EtherDreamReceiver::Stats stats = receiver.GetStats();
+    const std::unique_ptr<EtherDreamReceiver> dac = PlayUnspoiled([&] {
+        std::atomic<bool> done{false};
+        std::vector<std::thread> hogs;
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned n = 0; n < cores; ++n) {
+            hogs.emplace_back([&done] {
+                // Bounded: it stops when the run is over, and after 30 s at most.
+                const auto end = std::chrono::steady_clock::now() + 30s;
+                volatile std::uint64_t x = 0;
+                while (!done.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end) {
+                    for (int i = 0; i < 100000; ++i) x = x + static_cast<std::uint64_t>(i);
+                }
+            });
+        }
+        const int status = Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'");
+        done = true;
+        for (std::thread& hog : hogs) hog.join();
+        return status;
+    });
+    if (HasFailure()) return;
+    if (dac == nullptr) GTEST_SKIP() << "the machine stood still too long in every run";
+    const EtherDreamReceiver::Stats stats = dac->GetStats();
     EXPECT_EQ(stats.begins, 1u);
     EXPECT_EQ(stats.underruns, 0u);
     EXPECT_EQ(stats.naks, 0u);

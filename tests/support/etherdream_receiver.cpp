@@ -89,7 +89,7 @@ void EtherDreamReceiver::Restart() {
     Start();
 }
 
-void EtherDreamReceiver::AdvanceForReader() {
+void EtherDreamReceiver::AdvanceToNow() {
     const Clock::time_point now = Clock::now();
     const int client = clientFd_.load();
     int unread = 0;
@@ -102,13 +102,13 @@ void EtherDreamReceiver::AdvanceForReader() {
 
 EtherDreamReceiver::Stats EtherDreamReceiver::GetStats() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    AdvanceForReader();
+    AdvanceToNow();
     return stats_;
 }
 
 std::vector<Point> EtherDreamReceiver::Played() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    AdvanceForReader();
+    AdvanceToNow();
     return played_;
 }
 
@@ -176,6 +176,8 @@ void EtherDreamReceiver::Advance(Clock::time_point now) {
             playbackFlags_ |= kPlaybackUnderflow;
             pointCount_ = 0;
             ++stats_.underruns;
+            stats_.underrunTimes.push_back(
+                now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(credit_)));
             credit_ = 0;
             return;
         }
@@ -428,8 +430,10 @@ void EtherDreamReceiver::Run() {
             }
             if (!keep) hangUp();
         }
+        // Played out as time passes, for the readers of the stats; a late
+        // wake-up with commands waiting must not play past them.
         const std::lock_guard<std::mutex> lock(mutex_);
-        Advance(Clock::now());
+        AdvanceToNow();
     }
     if (client >= 0) ::close(client);
 }

@@ -43,6 +43,7 @@ public:
         std::uint64_t begins = 0;
         std::uint64_t stops = 0;
         std::uint64_t underruns = 0;
+        std::vector<std::chrono::steady_clock::time_point> underrunTimes;  // when each ran dry
         std::uint64_t naks = 0;
         std::uint64_t pointsReceived = 0;
         std::uint64_t pointsPlayed = 0;
@@ -87,10 +88,11 @@ private:
     void Run();
     // Plays out the time up to `now` (never backwards).
     void Advance(std::chrono::steady_clock::time_point now);
-    // Advance to now for a reader on another thread, unless commands are
-    // waiting unread in the socket: a real DAC would already have taken them
-    // in, so the time is played out once they are read, dated by arrival.
-    void AdvanceForReader();
+    // Advance to now, unless commands are waiting unread in the socket: a
+    // real DAC would already have taken them in, so the time is played out
+    // once they are read, dated by arrival. (The time is taken before the
+    // socket is looked at: whatever arrives after it is not owed yet.)
+    void AdvanceToNow();
     // Handles the complete commands at the front of `in`; false when the
     // connection is to be closed.
     bool Process(std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out);

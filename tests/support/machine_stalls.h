@@ -1,0 +1,102 @@
+#pragma once
+
+// Notes when the whole machine stops running threads, as a virtual machine
+// does when its host takes the processors away for a while. A thread at the
+// highest real-time priority the tests use sleeps a millisecond at a time
+// and records every wake-up that came late, and by how much.
+//
+// A real-time test asks it whether a fault of the code under test (a DAC's
+// buffer run dry) came just after the machine froze for longer than any
+// buffer of that size can bridge: such a run proves nothing either way and
+// is played again, while a fault with no freeze before it fails the test.
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vyr::test {
+
+class MachineStallWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    MachineStallWatch() : thread_([this] { Run(); }) {}
+    ~MachineStallWatch() {
+        stopping_.store(true);
+        thread_.join();
+    }
+    MachineStallWatch(const MachineStallWatch&) = delete;
+    MachineStallWatch& operator=(const MachineStallWatch&) = delete;
+
+    // How long the machine stood still within [from, to].
+    std::chrono::duration<double> HeldUpWithin(Clock::time_point from, Clock::time_point to) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::chrono::duration<double> total{0};
+        for (const Stall& s : stalls_) {
+            const Clock::time_point begin = std::max(s.begin, from);
+            const Clock::time_point end = std::min(s.end, to);
+            if (end > begin) total += end - begin;
+        }
+        return total;
+    }
+
+    // The longest single stall seen so far.
+    std::chrono::duration<double> Longest() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::chrono::duration<double> longest{0};
+        for (const Stall& s : stalls_) longest = std::max<std::chrono::duration<double>>(longest, s.end - s.begin);
+        return longest;
+    }
+
+    // True when, in the `bufferTime` before each of `faults`, the machine
+    // stood still for at least half of it: a sender that keeps the buffer
+    // more than half full cannot be blamed for running it dry then.
+    bool ExplainsAll(const std::vector<Clock::time_point>& faults, std::chrono::duration<double> bufferTime) {
+        if (faults.empty()) return false;
+        return std::all_of(faults.begin(), faults.end(), [&](Clock::time_point fault) {
+            const auto window = std::chrono::duration_cast<Clock::duration>(bufferTime + std::chrono::milliseconds(5));
+            return HeldUpWithin(fault - window, fault) >= bufferTime / 2;
+        });
+    }
+
+private:
+    struct Stall {
+        Clock::time_point begin;
+        Clock::time_point end;
+    };
+
+    void Run() {
+        // Above the DAC senders and the test DACs, so that only the machine
+        // itself can hold it up (where the system allows a real-time
+        // priority at all).
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 20;
+        ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param);
+        constexpr auto kStep = std::chrono::milliseconds(1);
+        // Wake-ups later than this count as the machine standing still.
+        constexpr auto kLate = std::chrono::microseconds(500);
+        // Bounded by its owner's lifetime; a test lasts seconds.
+        while (!stopping_.load()) {
+            const Clock::time_point due = Clock::now() + kStep;
+            std::this_thread::sleep_until(due);
+            const Clock::time_point woke = Clock::now();
+            if (woke - due > kLate) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                stalls_.push_back({due, woke});
+            }
+        }
+    }
+
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::vector<Stall> stalls_;
+    std::thread thread_;  // last: started once the rest is ready
+};
+
+}  // namespace vyr::test
