@@ -84,10 +84,10 @@ protected:
 
     // Plays the show in real time to a fresh test Ether Dream in slot 1 with
     // `play`, and again when the run was spoiled: its DAC ran dry only just
-    // after the machine itself stood still for over half the time the DAC's
-    // buffer lasts (a virtual machine whose host took the processors away;
-    // no sender bridges that). At most three runs; the receiver of the run
-    // to judge, or null when every run was spoiled.
+    // after a processor of the machine stood still for over half the time
+    // the DAC's buffer lasts (a virtual machine whose host took a processor
+    // away; no sender bridges that). At most three runs; the receiver of the
+    // run to judge, or null when every run was spoiled.
     std::unique_ptr<EtherDreamReceiver> PlayUnspoiled(const std::function<int()>& play) {
         const std::string ini = test::ReadFileBytes(Ini());
         const std::chrono::duration<double> bufferTime(static_cast<double>(etherdream::kDefaultBufferCapacity) /
@@ -102,7 +102,7 @@ protected:
             if (status != 0) return nullptr;
             const EtherDreamReceiver::Stats stats = receiver->GetStats();
             if (!watch.ExplainsAll(stats.underrunTimes, bufferTime)) return receiver;
-            std::cout << "run " << run << " spoiled: the DAC ran dry after the machine stood still for up to "
+            std::cout << "run " << run << " spoiled: the DAC ran dry after a processor stood still for up to "
                       << watch.Longest().count() * 1000.0 << " ms at a time\n";
         }
         return nullptr;
@@ -192,7 +192,7 @@ TEST_P(EtherDreamPlayer, PlaysTheDemoShowInRealTimeWithoutUnderrun) {
     const std::unique_ptr<EtherDreamReceiver> dac = PlayUnspoiled(
         [&] { return Play("--realtime --ticks " + std::to_string(kTicks) + " '" + VYR_ASSETS_DIR + "/demo.cts'"); });
     if (HasFailure()) return;
-    if (dac == nullptr) GTEST_SKIP() << "the machine stood still too long in every run";
+    if (dac == nullptr) GTEST_SKIP() << "a processor stood still too long in every run";
     EtherDreamReceiver& receiver = *dac;
     const EtherDreamReceiver::Stats stats = receiver.GetStats();
     const std::string log = Log();
@@ -243,7 +243,7 @@ TEST_P(LoadedEtherDreamPlayer, NoUnderrunWhileBothCoresAreBusy) {
         return status;
     });
     if (HasFailure()) return;
-    if (dac == nullptr) GTEST_SKIP() << "the machine stood still too long in every run";
+    if (dac == nullptr) GTEST_SKIP() << "a processor stood still too long in every run";
     const EtherDreamReceiver::Stats stats = dac->GetStats();
     EXPECT_EQ(stats.begins, 1u);
     EXPECT_EQ(stats.underruns, 0u);
