@@ -60,7 +60,9 @@ void BM_NetDacFlush4096(benchmark::State& state) {
 }
 BENCHMARK(BM_NetDacFlush4096)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// CPU time of this process's threads named `name`, in seconds.
+// CPU time of this process's threads named `name`, in seconds: the
+// scheduler's own count in nanoseconds where the system keeps it, else the
+// clock ticks of /proc (10 ms each, coarse against a 2 % share).
 double ThreadCpuSeconds(const std::string& name) {
     double seconds = 0;
     const long ticks = sysconf(_SC_CLK_TCK);
@@ -73,6 +75,11 @@ double ThreadCpuSeconds(const std::string& name) {
         std::string threadName;
         std::getline(comm, threadName);
         if (threadName != name) continue;
+        std::ifstream schedstat(task + "/schedstat");
+        if (double onCpuNs = 0; schedstat >> onCpuNs) {
+            seconds += onCpuNs / 1e9;
+            continue;
+        }
         std::ifstream stat(task + "/stat");
         std::string line;
         std::getline(stat, line);
@@ -85,7 +92,7 @@ double ThreadCpuSeconds(const std::string& name) {
     return seconds;
 }
 
-// `streams` Ether Dreams at `rate` each for two seconds of streaming; reports
+// `streams` Ether Dreams at `rate` each for five seconds of streaming; reports
 // the senders' CPU share of one core per stream and the underruns.
 void BM_EtherDreamStreams(benchmark::State& state) {
     const int streams = static_cast<int>(state.range(0));
@@ -109,7 +116,7 @@ void BM_EtherDreamStreams(benchmark::State& state) {
         const double cpuBefore = ThreadCpuSeconds("vyr-etherdream");
         const auto start = Clock::now();
         // Frames at 30 a second, as a display tick would hand them over.
-        while (Clock::now() - start < 2s) {
+        while (Clock::now() - start < 5s) {
             for (auto& d : devices) {
                 FillFrame(*d, 3000, 0.25f);
                 d->Flush();

@@ -28,16 +28,18 @@ bool KnownResponse(std::uint8_t r) {
 
 }  // namespace
 
+void EncodePoint(const Point& p, std::uint8_t* to) {
+    const std::uint16_t fields[] = {p.control, static_cast<std::uint16_t>(p.x), static_cast<std::uint16_t>(p.y),
+                                    p.r, p.g, p.b, p.i, p.u1, p.u2};
+    for (const std::uint16_t v : fields) {
+        *to++ = static_cast<std::uint8_t>(v & 0xFF);
+        *to++ = static_cast<std::uint8_t>(v >> 8);
+    }
+}
+
 void EncodePoint(const Point& p, std::vector<std::uint8_t>& out) {
-    Put16(out, p.control);
-    Put16(out, static_cast<std::uint16_t>(p.x));
-    Put16(out, static_cast<std::uint16_t>(p.y));
-    Put16(out, p.r);
-    Put16(out, p.g);
-    Put16(out, p.b);
-    Put16(out, p.i);
-    Put16(out, p.u1);
-    Put16(out, p.u2);
+    out.resize(out.size() + kPointSize);
+    EncodePoint(p, out.data() + out.size() - kPointSize);
 }
 
 void EncodeSimple(Command command, std::vector<std::uint8_t>& out) { out.push_back(command); }

@@ -101,6 +101,7 @@ struct Broadcast {
 
 // Encoders append to `out`.
 void EncodePoint(const Point& point, std::vector<std::uint8_t>& out);
+void EncodePoint(const Point& point, std::uint8_t* to);  // kPointSize bytes at `to`
 void EncodeSimple(Command command, std::vector<std::uint8_t>& out);  // p, s, c, ?, emergency stop
 void EncodeBegin(std::uint16_t lowWaterMark, std::uint32_t pointRate, std::vector<std::uint8_t>& out);
 void EncodeQueueRate(std::uint32_t pointRate, std::vector<std::uint8_t>& out);

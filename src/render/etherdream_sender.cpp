@@ -217,7 +217,9 @@ int EtherDreamSender::TakeAnswer(StreamConnection& connection, bool wait, Reply&
 }
 
 NetPoint EtherDreamSender::NextPoint() {
-    if (cut_.exchange(false, std::memory_order_acq_rel)) {
+    // Looked at before it is taken: an exchange on every point would cost
+    // more than the point itself.
+    if (cut_.load(std::memory_order_relaxed) && cut_.exchange(false, std::memory_order_acq_rel)) {
         if (mailbox_.TakeNewest()) haveFrame_ = true;
         cursor_ = 0;
     }
@@ -233,7 +235,12 @@ NetPoint EtherDreamSender::NextPoint() {
 
 void EtherDreamSender::AppendPoints(int count, bool flagFirst) {
     EncodeDataHeader(static_cast<std::uint16_t>(count), out_);
-    for (int n = 0; n < count; ++n) EncodePoint(WirePoint(NextPoint(), flagFirst && n == 0), out_);
+    // The points go straight into their place in the command: a top-up
+    // encodes hundreds of them on every wake-up.
+    const std::size_t at = out_.size();
+    out_.resize(at + kPointSize * static_cast<std::size_t>(count));
+    std::uint8_t* to = out_.data() + at;
+    for (int n = 0; n < count; ++n, to += kPointSize) EncodePoint(WirePoint(NextPoint(), flagFirst && n == 0), to);
 }
 
 bool EtherDreamSender::Stream(StreamConnection& connection) {
@@ -399,12 +406,14 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
         // half a millisecond of points in hand so that a top-up never
         // overfills (the DAC would refuse all of it).
         const double allowance = playing ? std::min(capacity / 8.0, slowRate * 0.0005) : 0.0;
-        // Every top-up costs a wake-up: let 3 ms of points drain before
+        // Every top-up costs a wake-up, and a wake-up from idle is most of
+        // the sender's processor time: let 4 ms of points drain before
         // topping up again (a quarter of the target when that is less).
         // What drains between two top-ups is margin given up against a late
         // wake-up, so the chunk stays that small at every rate: an Ether
-        // Dream's 1799 points last 18 ms at 100 kpps.
-        const double smallest = std::max(1.0, std::min(target / 4.0, wanted * 0.003));
+        // Dream's 1799 points last 18 ms at 100 kpps, and 13.5 of them are
+        // still buffered when the sender wakes.
+        const double smallest = std::max(1.0, std::min(target / 4.0, wanted * 0.004));
         const double want = std::min(target - estimate, capacity - 1.0 - allowance - upperEstimate);
 
         if (want >= smallest || (!playing && want >= 1.0)) {

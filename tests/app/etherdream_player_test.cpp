@@ -84,8 +84,8 @@ protected:
 
     // Plays the show in real time to a fresh test Ether Dream in slot 1 with
     // `play`, and again when the run was spoiled: its DAC ran dry only just
-    // after a processor of the machine stood still for over half the time
-    // the DAC's buffer lasts (a virtual machine whose host took a processor
+    // after a processor of the machine stood still for two thirds of the
+    // time the DAC's buffer lasts (a virtual machine whose host took a processor
     // away; no sender bridges that). At most three runs; the receiver of the
     // run to judge, or null when every run was spoiled.
     std::unique_ptr<EtherDreamReceiver> PlayUnspoiled(const std::function<int()>& play) {

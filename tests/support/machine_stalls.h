@@ -69,13 +69,13 @@ public:
     }
 
     // True when, in the `bufferTime` before each of `faults`, a processor
-    // stood still for at least half of it: a sender that keeps the buffer
-    // more than half full cannot be blamed for running it dry then.
+    // stood still for at least two thirds of it: a sender that keeps the
+    // buffer fuller than that cannot be blamed for running it dry then.
     bool ExplainsAll(const std::vector<Clock::time_point>& faults, std::chrono::duration<double> bufferTime) {
         if (faults.empty()) return false;
         return std::all_of(faults.begin(), faults.end(), [&](Clock::time_point fault) {
             const auto window = std::chrono::duration_cast<Clock::duration>(bufferTime + std::chrono::milliseconds(5));
-            return HeldUpWithin(fault - window, fault) >= bufferTime / 2;
+            return HeldUpWithin(fault - window, fault) >= bufferTime * 2.0 / 3.0;
         });
     }
 
