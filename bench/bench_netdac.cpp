@@ -5,7 +5,7 @@
 //   at 100 kpps each sustained (no underrun);
 // - latency from Flush to the frame's first point on the wire: under the
 //   buffer target plus one frame period (p50 and p99 reported).
-// The DACs are the tests' Ether Dream on 127.0.0.1.
+// The DACs are the tests' Ether Dream and IDN unit on 127.0.0.1.
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,9 @@
 #include "platform/posix/dac_network_posix.h"
 #include "render/device_netdac.h"
 #include "render/etherdream_sender.h"
+#include "render/idn_sender.h"
 #include "support/etherdream_receiver.h"
+#include "support/idn_receiver.h"
 
 namespace {
 
@@ -92,6 +94,24 @@ double ThreadCpuSeconds(const std::string& name) {
     return seconds;
 }
 
+// Hands frames to `devices` for five seconds, at 30 a second as a display
+// tick would; the share of one core their senders (threads named
+// `senderName`) took, per device, in percent.
+double StreamFiveSeconds(std::vector<std::unique_ptr<Device_NetDac>>& devices, const std::string& senderName) {
+    const double cpuBefore = ThreadCpuSeconds(senderName);
+    const auto start = Clock::now();
+    while (Clock::now() - start < 5s) {
+        for (auto& d : devices) {
+            FillFrame(*d, 3000, 0.25f);
+            d->Flush();
+        }
+        std::this_thread::sleep_for(33ms);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ThreadCpuSeconds(senderName) - cpuBefore;
+    return 100.0 * cpu / wall / static_cast<double>(devices.size());
+}
+
 // `streams` Ether Dreams at `rate` each for five seconds of streaming; reports
 // the senders' CPU share of one core per stream and the underruns.
 void BM_EtherDreamStreams(benchmark::State& state) {
@@ -113,18 +133,9 @@ void BM_EtherDreamStreams(benchmark::State& state) {
         for (auto& r : receivers) {
             r->WaitFor([](const test::EtherDreamReceiver::Stats& s) { return s.begins >= 1; }, 5s);
         }
-        const double cpuBefore = ThreadCpuSeconds("vyr-etherdream");
         const auto start = Clock::now();
-        // Frames at 30 a second, as a display tick would hand them over.
-        while (Clock::now() - start < 5s) {
-            for (auto& d : devices) {
-                FillFrame(*d, 3000, 0.25f);
-                d->Flush();
-            }
-            std::this_thread::sleep_for(33ms);
-        }
+        state.counters["cpu_percent_per_stream"] = StreamFiveSeconds(devices, "vyr-etherdream");
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double cpu = ThreadCpuSeconds("vyr-etherdream") - cpuBefore;
         std::uint64_t underruns = 0;
         std::uint64_t played = 0;
         for (auto& r : receivers) {
@@ -132,13 +143,33 @@ void BM_EtherDreamStreams(benchmark::State& state) {
             played += r->GetStats().pointsPlayed;
         }
         devices.clear();
-        state.counters["cpu_percent_per_stream"] = 100.0 * cpu / wall / streams;
         state.counters["underruns"] = static_cast<double>(underruns);
         state.counters["points_played_per_s"] = static_cast<double>(played) / wall;
     }
     state.counters["target_cpu_percent"] = 2;
 }
 BENCHMARK(BM_EtherDreamStreams)->Args({1, 100000})->Args({4, 100000})->Iterations(1)->Unit(benchmark::kSecond);
+
+// One IDN unit at 100 kpps for five seconds: the sender's CPU share and the
+// frames the unit took.
+void BM_IdnStream(benchmark::State& state) {
+    for (auto _ : state) {
+        PosixDacNetwork network;
+        test::IdnReceiver unit;
+        IdnSenderFactory senders(network, IdnTarget{NetEndpoint{"127.0.0.1", unit.Port()}}, "bench");
+        std::vector<std::unique_ptr<Device_NetDac>> devices;
+        devices.push_back(std::make_unique<Device_NetDac>(kDeviceIdn, 100000, "bench", senders));
+        devices.back()->SetDeviceViewport(-32768, 32767, -32768, 32767);
+        devices.back()->SetOutputRate(100000);
+        unit.WaitFor([](const test::IdnReceiver::Stats& s) { return s.channelOpens >= 1; }, 5s);
+        const std::uint64_t framesBefore = unit.GetStats().frames;
+        state.counters["cpu_percent_per_stream"] = StreamFiveSeconds(devices, "vyr-idn");
+        state.counters["frames_taken"] = static_cast<double>(unit.GetStats().frames - framesBefore);
+        devices.clear();
+    }
+    state.counters["target_cpu_percent"] = 2;
+}
+BENCHMARK(BM_IdnStream)->Iterations(1)->Unit(benchmark::kSecond);
 
 // From Flush to the frame's first point arriving at the DAC, over 100 frames
 // at 30 kpps and the default buffer target; p50 and p99 in milliseconds.

@@ -203,7 +203,7 @@ bool IdnSender::Session(DatagramSocket& socket) {
                 awaiting_ = true;
             }
         }
-        if (!ReadReplies(socket, std::chrono::milliseconds(2))) return false;
+        if (!ReadReplies(socket, kFrameLook)) return false;
         if (awaiting_ && Now() - firstUnanswered_ > kLostAfter) {
             if (!troubleLogged_) {
                 Report(counters_.connected.load() ? "lost (no answer), waiting for it to return."

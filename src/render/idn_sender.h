@@ -24,16 +24,22 @@ struct IdnTarget {
 
 // Feeds one IDN unit from its own thread: a realtime channel in frame mode
 // (discrete laser graphics) with X, Y, red, green, blue and intensity
-// samples. Each new frame is sent at once (fragmented when it does not fit a
-// datagram) with its duration from the point rate; the unit repeats it until
-// the next one. The channel configuration goes out with the first frame and
-// every 200 ms after, each time asking for an acknowledgement: that is how a
-// unit that is gone, busy with another client or talking nonsense is found
-// out. At the end a dark frame, then the channel and the session are closed.
+// samples. Each new frame is sent as soon as the sender sees it (fragmented
+// when it does not fit a datagram) with its duration from the point rate;
+// the unit repeats it until the next one. The channel configuration goes out
+// with the first frame and every 200 ms after, each time asking for an
+// acknowledgement: that is how a unit that is gone, busy with another client
+// or talking nonsense is found out. At the end a dark frame, then the channel
+// and the session are closed.
 class IdnSender final : public NetDacSender {
 public:
     static constexpr std::chrono::milliseconds kConfigInterval{200};
     static constexpr std::chrono::milliseconds kLostAfter{1000};
+    // How often a new frame is looked for (the unit's answers wake the
+    // sender at once). Each look is a wake-up, the most of the sender's
+    // processor time; a frame waits for at most this long, against a
+    // display tick of tens of milliseconds.
+    static constexpr std::chrono::milliseconds kFrameLook{5};
     static constexpr std::chrono::milliseconds kFirstRetry{250};
     static constexpr std::chrono::milliseconds kLongestRetry{4000};
 
