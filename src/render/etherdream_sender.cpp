@@ -25,10 +25,6 @@ Point WirePoint(const NetPoint& p, bool rateChange) {
     return Point{static_cast<std::uint16_t>(rateChange ? kControlRateChange : 0), p.x, p.y, p.r, p.g, p.b, p.i, 0, 0};
 }
 
-// The real-time priority is asked for once per thread; the refusal is worth
-// one log line per run, not one per DAC or reconnection.
-std::atomic<bool> priorityRefusalLogged{false};
-
 }  // namespace
 
 EtherDreamSender::EtherDreamSender(DacNetwork& network, EtherDreamTarget target, std::string name,
@@ -72,16 +68,11 @@ void EtherDreamSender::Pause(std::chrono::duration<double> duration, bool untilS
         std::this_thread::sleep_for(duration);
         return;
     }
-    std::unique_lock<std::mutex> lock(waitMutex_);
-    waitSignal_.wait_for(lock, duration, [this] { return stopping_.load(std::memory_order_acquire); });
+    stop_.Wait(duration);
 }
 
 void EtherDreamSender::Stop() {
-    {
-        const std::lock_guard<std::mutex> lock(waitMutex_);
-        stopping_.store(true, std::memory_order_release);
-    }
-    waitSignal_.notify_all();
+    stop_.Request();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -95,7 +86,7 @@ bool EtherDreamSender::Locate() {
     // The DAC broadcasts once a second.
     const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
     std::uint8_t bytes[512];
-    while (Clock::now() < deadline && !stopping_.load(std::memory_order_acquire)) {
+    while (Clock::now() < deadline && !stop_.Requested()) {
         for (auto& listener : listeners) {
             std::size_t size = 0;
             NetEndpoint from;
@@ -115,25 +106,16 @@ bool EtherDreamSender::Locate() {
 
 void EtherDreamSender::Report(const std::string& text) { LogMessage("Device_EtherDream: " + name_ + " " + text); }
 
-void EtherDreamSender::WaitForRetry(std::chrono::milliseconds pause) {
-    std::unique_lock<std::mutex> lock(waitMutex_);
-    waitSignal_.wait_for(lock, pause, [this] { return stopping_.load(std::memory_order_acquire); });
-}
-
 void EtherDreamSender::Run() {
-    network_.NameThread("vyr-etherdream");
-    if (std::string why; !network_.RaiseThreadPriority(why) && !priorityRefusalLogged.exchange(true)) {
-        LogMessage("Network DAC senders run at normal priority (" + why + ").");
-    }
-    std::chrono::milliseconds pause = kFirstRetry;
-    while (!stopping_.load(std::memory_order_acquire)) {
+    EnterSenderThread(network_, "vyr-etherdream");
+    RetryBackOff backOff;
+    while (!stop_.Requested()) {
         std::string error;
         if (!target_.unitId.empty() && !Locate()) {
-            if (stopping_.load(std::memory_order_acquire)) break;
+            if (stop_.Requested()) break;
             if (!troubleLogged_) Report("not found (no status broadcast from it), retrying in the background.");
             troubleLogged_ = true;
-            WaitForRetry(pause);
-            pause = std::min(pause * 2, kLongestRetry);
+            stop_.Wait(backOff.Next(false));
             continue;
         }
         std::unique_ptr<StreamConnection> connection = network_.Connect(target_.endpoint, kReplyTimeout, error);
@@ -143,11 +125,7 @@ void EtherDreamSender::Run() {
         } else if (Stream(*connection)) {
             break;
         }
-        // A DAC that streamed and was then lost is tried again soon; one that
-        // keeps failing, less and less often.
-        if (counters_.connected.exchange(false, std::memory_order_acq_rel)) pause = kFirstRetry;
-        WaitForRetry(pause);
-        pause = std::min(pause * 2, kLongestRetry);
+        stop_.Wait(backOff.Next(counters_.connected.exchange(false, std::memory_order_acq_rel)));
     }
     counters_.connected.store(false, std::memory_order_release);
 }
@@ -361,7 +339,7 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
         return true;
     };
 
-    while (!stopping_.load(std::memory_order_acquire)) {
+    while (!stop_.Requested()) {
         if (!takeAnswers(false)) return false;
         if (!prepared) {
             EncodeSimple(kPrepare, out_);

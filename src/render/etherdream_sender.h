@@ -2,11 +2,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "render/device_netdac.h"
 #include "render/etherdream_protocol.h"
 #include "render/netdac_frame.h"
+#include "render/netdac_sender_thread.h"
 
 namespace vyr {
 
@@ -50,8 +49,6 @@ struct EtherDreamTarget {
 class EtherDreamSender final : public NetDacSender {
 public:
     static constexpr std::chrono::milliseconds kReplyTimeout{1000};
-    static constexpr std::chrono::milliseconds kFirstRetry{250};
-    static constexpr std::chrono::milliseconds kLongestRetry{4000};
 
     // `name` is how the log calls the DAC. The thread starts at once.
     EtherDreamSender(DacNetwork& network, EtherDreamTarget target, std::string name, FrameMailbox& mailbox,
@@ -115,7 +112,6 @@ private:
     // `fullness` is the estimated number of points buffered, negative when the
     // DAC is not playing.
     void Finish(StreamConnection& connection, double fullness, std::uint32_t drainRate);
-    void WaitForRetry(std::chrono::milliseconds pause);
     // Listens (bounded) for the broadcast of the DAC with the target's ID;
     // true when it came, with the address and the DAC's figures taken in.
     bool Locate();
@@ -135,9 +131,7 @@ private:
 
     std::atomic<std::uint32_t> requestedRate_;
     std::atomic<bool> cut_{false};
-    std::atomic<bool> stopping_{false};
-    std::mutex waitMutex_;
-    std::condition_variable waitSignal_;
+    StopSignal stop_;
 
     // Sender thread only.
     std::vector<std::uint8_t> out_;

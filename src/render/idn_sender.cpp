@@ -12,8 +12,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace idn;
 
-std::atomic<bool> priorityRefusalLogged{false};
-
 idn::ChannelConfig StreamConfig(std::uint8_t serviceId) {
     idn::ChannelConfig config;
     // Open (route) the channel with every configuration, so that a unit that
@@ -61,20 +59,11 @@ IdnSender::~IdnSender() { Stop(); }
 Clock::time_point IdnSender::Now() const { return time_ != nullptr ? time_->Now() : Clock::now(); }
 
 void IdnSender::Stop() {
-    {
-        const std::lock_guard<std::mutex> lock(waitMutex_);
-        stopping_.store(true, std::memory_order_release);
-    }
-    waitSignal_.notify_all();
+    stop_.Request();
     if (thread_.joinable()) thread_.join();
 }
 
 void IdnSender::Report(const std::string& text) { LogMessage("Device_IDN: " + name_ + " " + text); }
-
-void IdnSender::Wait(std::chrono::milliseconds pause) {
-    std::unique_lock<std::mutex> lock(waitMutex_);
-    waitSignal_.wait_for(lock, pause, [this] { return stopping_.load(std::memory_order_acquire); });
-}
 
 std::uint32_t IdnSender::Timestamp() const {
     return static_cast<std::uint32_t>(
@@ -82,13 +71,10 @@ std::uint32_t IdnSender::Timestamp() const {
 }
 
 void IdnSender::Run() {
-    network_.NameThread("vyr-idn");
-    if (std::string why; !network_.RaiseThreadPriority(why) && !priorityRefusalLogged.exchange(true)) {
-        LogMessage("Network DAC senders run at normal priority (" + why + ").");
-    }
+    EnterSenderThread(network_, "vyr-idn");
     const bool v6 = target_.endpoint.host.find(':') != std::string::npos;
-    std::chrono::milliseconds pause = kFirstRetry;
-    while (!stopping_.load(std::memory_order_acquire)) {
+    RetryBackOff backOff;
+    while (!stop_.Requested()) {
         std::string error;
         std::unique_ptr<DatagramSocket> socket = network_.OpenDatagram(NetEndpoint{v6 ? "::" : "0.0.0.0", 0}, error);
         if (socket == nullptr) {
@@ -97,9 +83,7 @@ void IdnSender::Run() {
         } else if (Session(*socket)) {
             break;
         }
-        if (counters_.connected.exchange(false, std::memory_order_acq_rel)) pause = kFirstRetry;
-        Wait(pause);
-        pause = std::min(pause * 2, kLongestRetry);
+        stop_.Wait(backOff.Next(counters_.connected.exchange(false, std::memory_order_acq_rel)));
     }
     counters_.connected.store(false, std::memory_order_release);
 }
@@ -185,7 +169,7 @@ bool IdnSender::Session(DatagramSocket& socket) {
     bool haveFrame = false;
     NetFrame dark;
     auto lastConfig = Now() - kConfigInterval;
-    while (!stopping_.load(std::memory_order_acquire)) {
+    while (!stop_.Requested()) {
         cut_.store(false, std::memory_order_relaxed);
         const bool fresh = mailbox_.TakeNewest();
         if (fresh) haveFrame = true;

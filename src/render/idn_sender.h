@@ -2,10 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "render/device_netdac.h"
 #include "render/idn_protocol.h"
 #include "render/netdac_frame.h"
+#include "render/netdac_sender_thread.h"
 
 namespace vyr {
 
@@ -40,8 +39,6 @@ public:
     // processor time; a frame waits for at most this long, against a
     // display tick of tens of milliseconds.
     static constexpr std::chrono::milliseconds kFrameLook{5};
-    static constexpr std::chrono::milliseconds kFirstRetry{250};
-    static constexpr std::chrono::milliseconds kLongestRetry{4000};
 
     IdnSender(DacNetwork& network, IdnTarget target, std::string name, FrameMailbox& mailbox,
               NetDacCounters& counters, std::uint32_t pointRate);
@@ -75,7 +72,6 @@ private:
     void Close(DatagramSocket& socket);
     std::uint32_t Timestamp() const;
     void Report(const std::string& text);
-    void Wait(std::chrono::milliseconds pause);
     std::chrono::steady_clock::time_point Now() const;
 
     DacNetwork& network_;
@@ -85,9 +81,7 @@ private:
     NetDacCounters& counters_;
     std::atomic<std::uint32_t> requestedRate_;
     std::atomic<bool> cut_{false};
-    std::atomic<bool> stopping_{false};
-    std::mutex waitMutex_;
-    std::condition_variable waitSignal_;
+    StopSignal stop_;
 
     SenderTime* const time_;  // null: the real clock
 
