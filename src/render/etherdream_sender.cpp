@@ -389,8 +389,8 @@ bool EtherDreamSender::Stream(StreamConnection& connection) {
         // topping up again (a quarter of the target when that is less).
         // What drains between two top-ups is margin given up against a late
         // wake-up, so the chunk stays that small at every rate: an Ether
-        // Dream's 1799 points last 18 ms at 100 kpps, and 13.5 of them are
-        // still buffered when the sender wakes.
+        // Dream's 1799 points last 18 ms at 100 kpps, and 13.5 ms of them
+        // are still buffered when the sender wakes.
         const double smallest = std::max(1.0, std::min(target / 4.0, wanted * 0.004));
         const double want = std::min(target - estimate, capacity - 1.0 - allowance - upperEstimate);
 

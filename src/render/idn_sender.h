@@ -35,8 +35,8 @@ public:
     static constexpr std::chrono::milliseconds kConfigInterval{200};
     static constexpr std::chrono::milliseconds kLostAfter{1000};
     // How often a new frame is looked for (the unit's answers wake the
-    // sender at once). Each look is a wake-up, the most of the sender's
-    // processor time; a frame waits for at most this long, against a
+    // sender at once). Each look costs a wake-up, which is most of the
+    // sender's processor time; a frame waits at most this long, against a
     // display tick of tens of milliseconds.
     static constexpr std::chrono::milliseconds kFrameLook{5};
 

@@ -85,9 +85,10 @@ protected:
     // Plays the show in real time to a fresh test Ether Dream in slot 1 with
     // `play`, and again when the run was spoiled: its DAC ran dry only just
     // after a processor of the machine stood still for two thirds of the
-    // time the DAC's buffer lasts (a virtual machine whose host took a processor
-    // away; no sender bridges that). At most three runs; the receiver of the
-    // run to judge, or null when every run was spoiled.
+    // time the DAC's buffer lasts (a virtual machine whose host took a
+    // processor away; no sender bridges that), and was never overfilled.
+    // At most three runs; the receiver of the run to judge, or null when
+    // every run was spoiled.
     std::unique_ptr<EtherDreamReceiver> PlayUnspoiled(const std::function<int()>& play) {
         const std::string ini = test::ReadFileBytes(Ini());
         const std::chrono::duration<double> bufferTime(static_cast<double>(etherdream::kDefaultBufferCapacity) /
@@ -101,7 +102,7 @@ protected:
             EXPECT_EQ(status, 0);
             if (status != 0) return nullptr;
             const EtherDreamReceiver::Stats stats = receiver->GetStats();
-            if (!watch.ExplainsAll(stats.underrunTimes, bufferTime)) return receiver;
+            if (stats.overflows > 0 || !watch.ExplainsAll(stats.underrunTimes, bufferTime)) return receiver;
             std::cout << "run " << run << " spoiled: the DAC ran dry after a processor stood still for up to "
                       << watch.Longest().count() * 1000.0 << " ms at a time\n";
         }

@@ -271,6 +271,7 @@ bool EtherDreamReceiver::Process(std::vector<std::uint8_t>& in, std::vector<std:
                     if (watch_ && !watchedAt_ && buffer_.back().x == *watch_) watchedAt_ = arrivedAt_;
                 }
                 stats_.pointsReceived += kept;
+                if (kept != count) ++stats_.overflows;
                 Reply(kept == count ? kAck : kNakInvalid, command, out);
                 break;
             }

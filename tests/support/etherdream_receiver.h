@@ -45,6 +45,7 @@ public:
         std::uint64_t underruns = 0;
         std::vector<std::chrono::steady_clock::time_point> underrunTimes;  // when each ran dry
         std::uint64_t naks = 0;
+        std::uint64_t overflows = 0;  // data commands that did not fit (a NAK each)
         std::uint64_t pointsReceived = 0;
         std::uint64_t pointsPlayed = 0;
         std::uint32_t rate = 0;  // the rate being played
