@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int descriptors = OpenDescriptors();
     rig.live.OnOpenClvFile(path);
     if (CLiveControl* panel = rig.live.Panel()) {
+        // The display tick takes the panel's new selection, as the view's does.
+        rig.tick.liveNewSelection = &panel->newSelection;
         for (int page = 0; page <= CLiveControl::kPages + 1; ++page) {
             panel->SelectPage(page);
             for (int button = 0; button <= CLiveControl::kButtons + 1; ++button) {
@@ -65,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             panel->PreviousPage();
         }
         rig.live.OnCommand(kCmdLiveClose);
+        rig.tick.liveNewSelection = nullptr;
     }
     if (rig.live.Panel() != nullptr || rig.script.stream != nullptr) std::abort();
     if (OpenDescriptors() != descriptors) std::abort();

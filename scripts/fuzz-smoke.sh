@@ -23,7 +23,7 @@ seeds_for() {
     fuzz_abstract) ls assets/*.abs ;;
     fuzz_text)  ls assets/*.txt ;;
     fuzz_cts)   ls assets/*.cts ;;
-    fuzz_clv)   ls assets/*.clv ;;
+    fuzz_clv)   ls assets/*.clv fuzz/seeds/fuzz_clv/* ;;
     *) [[ -d fuzz/seeds/$1 ]] && ls -d fuzz/seeds/"$1"/* ;;
   esac 2>/dev/null || true
 }
