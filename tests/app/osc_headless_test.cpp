@@ -106,10 +106,15 @@ TEST_F(OscHeadless, CuesBlackoutFeedbackAndAFloodOfGarbage) {
     const std::string junk = "garbage, not OSC";
     for (int i = 0; i < 10000; ++i) surface_.SendTo(port_, junk.data(), junk.size());
     // The kernel may drop some of a flood; the surface asks again, as it would.
+    // Only the answer to a subscription starts with the page: a status change
+    // sent before it (the blackout's release) may still be waiting, and taking
+    // that for the answer would end the run before the flood was read.
     bool answered = false;
     for (int i = 0; i < 50 && !answered; ++i) {
         ASSERT_TRUE(surface_.SendMessage(port_, lo_message_new(), "/vyr/subscribe"));
-        answered = surface_.Receive(path, numbers, text, from, 200);
+        for (int j = 0; j < 20 && !answered && surface_.Receive(path, numbers, text, from, 200); ++j) {
+            answered = path == "/vyr/status/page";
+        }
     }
     EXPECT_TRUE(answered);
     EXPECT_TRUE(player_.Running());
@@ -119,7 +124,7 @@ TEST_F(OscHeadless, CuesBlackoutFeedbackAndAFloodOfGarbage) {
     const auto malformed = std::count_if(log.begin(), log.end(), [](const std::string& line) {
         return line.rfind("OnOscMessage():", 0) == 0;
     });
-    EXPECT_GE(malformed, 1);
+    EXPECT_GE(malformed, 1) << ::testing::PrintToString(log);
     EXPECT_LE(malformed, 40);
     EXPECT_EQ(log.back(), "Terminating program VYR_Player...");
     // The port given for the run is saved like any other setting.
