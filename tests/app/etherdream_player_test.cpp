@@ -403,7 +403,7 @@ TEST_P(IdnPlayer, PlaysTheDemoShowInRealTimeFrameByFrame) {
     ExpectDrawnFrames(played, ReferenceFrames());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, IdnPlayer, ::testing::Values(30000));
+INSTANTIATE_TEST_SUITE_P(Rates, IdnPlayer, ::testing::Values(30000, 100000));
 
 // Four slots on four DACs at once; the demo draws on the first, the others
 // rest dark, and all of them stream the whole time.
