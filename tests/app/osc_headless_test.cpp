@@ -106,9 +106,10 @@ TEST_F(OscHeadless, CuesBlackoutFeedbackAndAFloodOfGarbage) {
     const std::string junk = "garbage, not OSC";
     for (int i = 0; i < 10000; ++i) surface_.SendTo(port_, junk.data(), junk.size());
     // The kernel may drop some of a flood; the surface asks again, as it would.
-    // Only the answer to a subscription starts with the page: a status change
-    // sent before it (the blackout's release) may still be waiting, and taking
-    // that for the answer would end the run before the flood was read.
+    // Only the answer to a subscription starts with the page: status changes
+    // sent before it (the pause and play during the blackout) may still be
+    // waiting, and taking one for the answer would end the run before the
+    // flood was read.
     bool answered = false;
     for (int i = 0; i < 50 && !answered; ++i) {
         ASSERT_TRUE(surface_.SendMessage(port_, lo_message_new(), "/vyr/subscribe"));
